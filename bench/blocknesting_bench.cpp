@@ -3,7 +3,8 @@
 // 1920 x 1080 canvas twice, as the window draws it after opening and at the
 // next redraw), each iteration in a fresh document.
 // - Chain: a chain of 25, 50, 100 and 200 definitions, each holding a line
-//   and an insert of the next, one insert of the first on the page, beside
+//   and an insert of the next (tests/common/nested_blocks.h), one insert of
+//   the first on the page, beside
 //   its floor ChainFloor: a drawing of as many lines as the insert draws
 //   (the chain's lines, one per level), opened and redrawn the same way.
 //   The ratio must not grow with the depth: an insert costs what it draws.
@@ -22,6 +23,7 @@
 #include "figures/layers.h"
 #include "figures/sen.h"
 #include "render/canvas2d.h"
+#include "tests/common/nested_blocks.h"
 
 #include <benchmark/benchmark.h>
 
@@ -42,31 +44,13 @@ std::unique_ptr<TPageData> EmptyDrawing()
     return doc;
 }
 
-// levels definitions, definition i holding a line and `branching` inserts
-// of definition i + 1, each level moved a little up and right; the page an
-// insert of the first.
+// The nested library (tests/common/nested_blocks.h), the page an insert of
+// its first definition.
 std::unique_ptr<TPageData> Nested(int levels, int branching)
 {
     auto doc = EmptyDrawing();
-    for (int i = 0; i < levels; ++i) {
-        auto* definition = new TGroup();
-        definition->no = i;
-        definition->AddChild(new TSen(0.0, 0.0, 10.0, 0.0));
-        for (int k = 0; i + 1 < levels && k < branching; ++k) {
-            auto* insert = new TBlock();
-            insert->no = i + 1;
-            insert->dx = 0.5 + 0.25 * k;
-            insert->dy = 0.5;
-            definition->AddChild(insert);
-        }
-        definition->UpdateBounds(nullptr);
-        doc->Reference->AddChild(definition);
-    }
-    auto* insert = new TBlock();
-    insert->no = 0;
-    insert->dx = 20;
-    insert->dy = 20;
-    doc->CurrentLayer()->AddChild(insert);
+    nested_blocks::AppendNested(*doc->Reference, levels, branching);
+    doc->CurrentLayer()->AddChild(nested_blocks::InsertOfNested(0, 20, 20));
     return doc;
 }
 

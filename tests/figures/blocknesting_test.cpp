@@ -326,12 +326,7 @@ TEST(BlockNesting, EveryOperationOnAChainOfTwoHundredLevelsEnds)
         layer->SelectInRect(&sel, -1000, -1000, 1000, 1000, false, &library);
         EXPECT_EQ(sel.size(), 1u);
 
-        Printer p;
-        layer->Print(p.canvas.get(), &library, 0);
-        layer->PrintPlaced(p.canvas.get(), &library, 1, 1, 1, 1, 0, 0);
-        Metafile m;
-        layer->DrawToMetafile(m.canvas.get(), &library, 0);
-        layer->DrawToMetafilePlaced(m.canvas.get(), &library, 1, 1, 1, 1, 0, 0);
+        PrintEveryWay(*layer, &library);
 
         double w = 0, h = 0;
         insert->GetSize(&w, &h, &library);
