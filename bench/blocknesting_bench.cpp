@@ -9,10 +9,12 @@
 //   (the chain's lines, one per level), opened and redrawn the same way.
 //   The ratio must not grow with the depth: an insert costs what it draws.
 // - TreeAtTheBound: a tree of definitions each inserting the next twice,
-//   as deep as the bound on a drawing's expansion takes
-//   (figures/blockuses.h), opened and redrawn once; the counter figures is
-//   its measured expansion. What the bound was chosen by: a drawing at it
-//   opens and shows in a few seconds.
+//   placed once and as deep as the bound on a drawing's expansion takes
+//   (figures/blockuses.h), or 16 deep and placed as often as it takes (the
+//   unlucky case: all but a little of what it counts is drawn on the
+//   page), opened and redrawn; the counter figures is its measured
+//   expansion. What the bound was chosen by: a drawing at it opens and
+//   shows in a few seconds.
 #include "bench_main.h"
 #include "bench_support.h"
 #include "figure_documents.h"
@@ -111,30 +113,45 @@ void BM_Chain(benchmark::State& state)
     state.counters["levels"] = levels;
 }
 
+// The page with `placed` inserts of the first definition of a tree of that
+// many levels, the inserts side by side.
+std::unique_ptr<TPageData> PlacedTree(int levels, int placed)
+{
+    auto doc = Nested(levels, 2);
+    for (int k = 1; k < placed; ++k)
+        doc->CurrentLayer()->AddChild(nested_blocks::InsertOfNested(0, 20 + 0.5 * k, 20));
+    return doc;
+}
+
+TBlockExpansion ExpansionOf(const TPageData& doc)
+{
+    return MeasureBlockExpansion(doc.Page->children, doc.Reference->children, TDefinitionsCounted::Every);
+}
+
+// range(0) 1: one insert of the deepest tree the bound takes (its library
+// half of what it counts); range(0) 0: as many inserts of a tree of 16
+// levels as it takes (nearly all it counts on the page, the unlucky case).
 void BM_TreeAtTheBound(benchmark::State& state)
 {
     EnsureApplication();
-    int levels = 1;
-    TBlockExpansion expansion;
-    for (;; ++levels) {
-        const auto doc = Nested(levels + 1, 2);
-        const TBlockExpansion deeper =
-            MeasureBlockExpansion(doc->Page->children, doc->Reference->children, TDefinitionsCounted::Every);
-        if (!BlockExpansionAllowed(deeper))
-            break;
-        expansion = deeper;
-    }
-    const AnsiString tree = NestedFile(levels, 2);
+    const bool deepest = state.range(0) == 1;
+    int levels = 16, placed = 1;
+    while (BlockExpansionAllowed(ExpansionOf(*PlacedTree(levels + (deepest ? 1 : 0), placed + (deepest ? 0 : 1)))))
+        (deepest ? levels : placed) += 1;
+    const auto doc = PlacedTree(levels, placed);
+    const AnsiString path = PathFor("tree" + std::to_string(levels) + "x" + std::to_string(placed) + ".vp3");
+    doc->SaveToFile(path);
     Window window;
     for (auto _ : state)
-        OpenAndRedraw(tree, window);
+        OpenAndRedraw(path, window);
     state.counters["levels"] = levels;
-    state.counters["figures"] = double(expansion.figures);
+    state.counters["placed"] = placed;
+    state.counters["figures"] = double(ExpansionOf(*doc).figures);
 }
 
 }  // namespace
 
 BENCHMARK(BM_Chain)->Arg(25)->Arg(50)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond)->UseManualTime();
-BENCHMARK(BM_TreeAtTheBound)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+BENCHMARK(BM_TreeAtTheBound)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 
 KUVO_BENCHMARK_MAIN()
