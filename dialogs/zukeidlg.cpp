@@ -316,13 +316,21 @@ bool TZukeiDlg::Take(const AnsiString& path, const std::function<std::unique_ptr
     if (definition == nullptr)
         return false;
     // The drawing as it would stand with the definition: the inserts of a
-    // definition replaced draw the new one, as often as they are placed.
+    // definition replaced draw the new one, as often as they are placed;
+    // the file's figures lie a level deeper in the library than in the file.
     TList definitions = library.children;
     if (index < 0)
         definitions.push_back(definition.get());
     else
         definitions[std::size_t(index)] = definition.get();
-    if (!BlockExpansionAllowed(MeasureBlockExpansion(doc.Page->children, definitions, TDefinitionsCounted::Every))) {
+    const TBlockExpansion expansion =
+        MeasureBlockExpansion(doc.Page->children, definitions, TDefinitionsCounted::Every);
+    const TBlockExpansion records =
+        MeasureBlockExpansion(definition->children, TList{}, TDefinitionsCounted::None, kLayerFigureLevel);
+    const TGrowth growth = !ListsReadable(records)                ? TGrowth::NestsTooDeep
+                           : !BlockExpansionAllowed(expansion) ? TGrowth::ExpandsTooFar
+                                                               : TGrowth::Taken;
+    if (growth != TGrowth::Taken) {
         std::vector<std::uint32_t> brought;
         for (std::size_t i = definitionsBefore; i < library.children.size(); ++i)
             brought.push_back(std::uint32_t(i));
@@ -332,9 +340,10 @@ bool TZukeiDlg::Take(const AnsiString& path, const std::function<std::unique_ptr
                 doc.Images->RemoveEntry(doc.Images->Count() - 1);
             doc.RebuildThumbnails();
         }
-        ShowMessage(BlockExpansionRefusal(path, Sjis(u8"を読み込めませんでした。")));
+        ShowMessage(FileNotDone(path, Sjis(u8"を読み込めませんでした。")) + "\n" + GrowthCause(growth));
         return false;
     }
+    doc.KeepExpansion(expansion);
     TGroup* placed = definition.release();
     if (index < 0) {
         library.AddChild(placed);

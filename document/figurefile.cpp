@@ -252,8 +252,9 @@ bool TakeContent(std::unique_ptr<TGReference> figures, std::unique_ptr<TMixStrea
     }
     if (figures != nullptr) {
         const TList none;
+        // As they would lie in a layer placed.
         if (!BlockExpansionAllowed(MeasureBlockExpansion(figures->children, blocks != nullptr ? blocks->children : none,
-                                                         TDefinitionsCounted::Reached))) {
+                                                         TDefinitionsCounted::Reached, kLayerFigureLevel))) {
             content.expansionRefused = true;
             return false;
         }

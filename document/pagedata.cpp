@@ -50,7 +50,9 @@ struct ParsedText {
     bool hasPage = false;
     bool hasReference = false;
     bool tooDeep = false;
-    // Its inserts expand beyond what a drawing may hold.
+    // How far its inserts expand, and whether beyond what a drawing may
+    // hold.
+    TBlockExpansion expansion;
     bool expandsTooFar = false;
 
     bool Usable() const { return hasPage && !tooDeep && !expandsTooFar; }
@@ -64,9 +66,10 @@ ParsedText ParseText(RecordCursor& lines)
         out.hasReference = ParseShapeRecords(lines, nullptr, 1, out.reference.get(), &out.tooDeep) ==
                            out.reference.get();
     // Measured before any insert is placed: the reader bounded none.
-    if (out.hasPage && !out.tooDeep)
-        out.expandsTooFar = !BlockExpansionAllowed(
-            MeasureBlockExpansion(out.page->children, out.reference->children, TDefinitionsCounted::Every));
+    if (out.hasPage && !out.tooDeep) {
+        out.expansion = MeasureBlockExpansion(out.page->children, out.reference->children, TDefinitionsCounted::Every);
+        out.expandsTooFar = !BlockExpansionAllowed(out.expansion);
+    }
     return out;
 }
 
@@ -154,7 +157,8 @@ TPageData::TPageData(const TPageData& source, TChildCopy mode, TPageData* droppe
                     ? std::make_unique<TGReference>(*source.Reference, TChildCopy::Hold)
                     : std::make_unique<TGReference>(source.Reference.get())),
       Images(source.Images->Clone()),
-      ClipboardSource(source.ClipboardSource)
+      ClipboardSource(source.ClipboardSource),
+      knownExpansion_(source.knownExpansion_)
 {
     std::copy(std::begin(source.ViewWindow), std::end(source.ViewWindow), ViewWindow);
     std::copy(std::begin(source.BasePoint), std::end(source.BasePoint), BasePoint);
@@ -282,6 +286,9 @@ void TPageData::Clear()
     Reference->DeleteAllChildren();
     Page->DeleteAllChildren();
     Layers.fill(nullptr);
+    // Whoever fills it again (a reader) says what it holds, or it is
+    // measured when first asked.
+    knownExpansion_.reset();
 }
 
 void TPageData::FillLayerSlots(std::uint8_t lockedSearch)
@@ -1282,13 +1289,15 @@ void TPageData::EnsureWriteLayer()
     Page->writeLayer = 0;
 }
 
-void TPageData::InstallParsed(std::unique_ptr<TGPage> page, std::unique_ptr<TGReference> reference)
+void TPageData::InstallParsed(std::unique_ptr<TGPage> page, std::unique_ptr<TGReference> reference,
+                              const TBlockExpansion& expansion)
 {
     if (FiguresFreed)
         FiguresFreed(nullptr);
     DeselectAll();
     Page = std::move(page);
     Reference = std::move(reference);
+    knownExpansion_ = expansion;
     // Right after loading, a hidden or locked layer is not searchable.
     FillLayerSlots(0);
     EnsureWriteLayer();
@@ -1305,7 +1314,7 @@ bool TPageData::ParseDocumentText(const TStringList& lines, const RecordProgress
     ExpansionRefused = parsed.expandsTooFar;
     if (!parsed.Usable())
         return false;
-    InstallParsed(std::move(parsed.page), std::move(parsed.reference));
+    InstallParsed(std::move(parsed.page), std::move(parsed.reference), parsed.expansion);
     return true;
 }
 
@@ -1316,7 +1325,7 @@ bool TPageData::ParseDocumentText(std::string_view text, const RecordProgress* p
     ExpansionRefused = parsed.expandsTooFar;
     if (!parsed.Usable())
         return false;
-    InstallParsed(std::move(parsed.page), std::move(parsed.reference));
+    InstallParsed(std::move(parsed.page), std::move(parsed.reference), parsed.expansion);
     return true;
 }
 
@@ -1343,7 +1352,7 @@ bool TPageData::LoadFromFile(const AnsiString& path, const RecordProgress* progr
             continue;
         if (!loaded)
             return false;
-        InstallParsed(std::move(parsed.page), std::move(parsed.reference));
+        InstallParsed(std::move(parsed.page), std::move(parsed.reference), parsed.expansion);
         FileName = path;
         Images = std::move(images);
         RebuildThumbnails();
@@ -1365,7 +1374,7 @@ bool TPageData::LoadFromTextFile(const AnsiString& path, const RecordProgress* p
     FileName = path;
     if (!parsed.hasReference)
         ShowMessage(Sjis(u8"参照リストはありませんでした。"));
-    InstallParsed(std::move(parsed.page), std::move(parsed.reference));
+    InstallParsed(std::move(parsed.page), std::move(parsed.reference), parsed.expansion);
     return true;
 }
 

@@ -13,6 +13,7 @@
 // first (Own), so that the snapshot keeps it as it was.
 
 #include "figures/bandeddraw.h"
+#include "figures/blockuses.h"
 #include "figures/freedfigures.h"
 #include "figures/group.h"
 #include "figures/layers.h"
@@ -27,6 +28,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 
 class TDCanvas2d;
@@ -71,9 +73,12 @@ struct TPastePlan {
     const TList* definitions = nullptr;
     const TMixStream* pictures = nullptr;
     std::unique_ptr<TMixStream> readPictures;  // the clipboard file's, when read
-    // The figures' inserts expand beyond what a drawing may hold
-    // (figures/blockuses.h): the paste is refused.
-    bool expansionRefused = false;
+    // Why the paste is refused when the drawing could not be opened again
+    // with it (figures/blockuses.h): its inserts would expand beyond what a
+    // drawing may hold, or its records nest deeper than the reader takes.
+    TGrowth refused = TGrowth::Taken;
+    // The drawing's expansion with the paste's, kept once it is pasted.
+    std::optional<TBlockExpansion> after;
 };
 
 // The name of the layer that a document without any layer is given.
@@ -373,6 +378,39 @@ public:
     // "参照リストはありませんでした。" when it holds no block library.
     bool LoadFromTextFile(const AnsiString& path, const RecordProgress* progress = nullptr);
 
+    // ------------------------------------------------- the drawing's bound
+    // Whether the drawing takes a step that adds to it what added says
+    // (figures/blockuses.h: its inserts' expansion, what it brings into the
+    // library, how deep its records nest), so that, saved, it opens again:
+    // Taken, with after the drawing's expansion with the step's, to keep
+    // (KeepExpansion) once the step is taken; else why not. The drawing's
+    // own expansion is what is known of it (its reading's measure, grown by
+    // every step since), measured afresh only when that is too near the
+    // bound; closer, when given, measures the step's more closely (added
+    // being at least that) where added is too much.
+    TGrowth TakesGrowth(const TBlockExpansion& added, TBlockExpansion& after,
+                        const std::function<TBlockExpansion()>& closer = {});
+    // The same for a step of the user's: when the drawing does not take it,
+    // the message says what was not done (notDone, "…できませんでした。")
+    // and why, and false.
+    bool AllowsGrowth(const TBlockExpansion& added, const AnsiString& notDone, TBlockExpansion& after,
+                      const std::function<TBlockExpansion()>& closer = {});
+    // The drawing's expansion as a step left it (at most).
+    void KeepExpansion(const TBlockExpansion& expansion) { knownExpansion_ = expansion; }
+    // What the drawing's inserts expand to, measured now, and kept.
+    TBlockExpansion MeasureExpansion();
+    // What figures whose inserts name sourceDefs' definitions (and whose
+    // pictures sourcePictures' entries) add to the drawing when brought in
+    // at level as a paste brings them (figures/pasterehome.h): their
+    // inserts', and once each the definitions the library lacks. Worked out
+    // on copies of the figures, the library and the pictures: nothing of
+    // the drawing changes. The rehomed figures' definitions are no more
+    // than the source's: the measure of the figures over sourceDefs with
+    // the definitions they reach (TDefinitionsCounted::Reached) is at least
+    // this one, at no cost in the library's size.
+    TBlockExpansion BroughtExpansion(const TList& figures, const TList* sourceDefs,
+                                     const TMixStream* sourcePictures, int level) const;
+
     // ---------------------------------------------------- editing services
     // The caller takes the undo snapshot first and redraws afterwards.
     void CutSelection(TList* sel, TList* clipFigures, TGroup* blockDefs, TList* clipBlocks);
@@ -386,9 +424,10 @@ public:
     // kept: null keptPictures pastes the numbers as they stand), so that
     // what moved since still gives what was copied. False, and the plan
     // unusable, when pictures are needed and the picture file is gone,
-    // broken or not the one the last cut or copy wrote.
+    // broken or not the one the last cut or copy wrote, or when the drawing
+    // would not take the figures (TakesGrowth; plan.refused says why).
     bool PreparePaste(const TList* clipFigures, const TList* clipBlocks, const TMixStream* keptPictures,
-                      TPastePlan& plan) const;
+                      TPastePlan& plan);
     // The paste as planned; false (nothing pasted) without a write layer.
     bool PasteClipboard(TList* clipFigures, TList* sel, TGroup* blockDefs, const TPastePlan& plan);
     // Planned and pasted at once (no pictures kept at the copy); false, and
@@ -398,6 +437,11 @@ public:
     // named `name` at the top of the current layer; it is the new selection.
     TGroup* GroupSelection(TList* sel, const AnsiString& name, TGroup* blockDefs);
     void ExplodeBlocks(TList* sel, TGroup* blockDefs);
+    // What ExplodeBlocks of the list would change in the drawing's
+    // expansion (figures/blockuses.h): each listed insert's definition's
+    // figures one level below its place (their inserts and records), less
+    // what the insert drew (figures may go down).
+    TBlockExpansion ExplosionExpansion(const TList& sel);
     void Ungroup(TList* sel, TGroup* blockDefs);
     void DeleteSelection(TList* sel);
     void DeleteSelectionInTree(TList* sel);
@@ -436,7 +480,10 @@ private:
     // Refills the slots from the page; a locked layer's search flag becomes
     // lockedSearch (the loaders and the rebuild differ there).
     void FillLayerSlots(std::uint8_t lockedSearch);
-    void InstallParsed(std::unique_ptr<TGPage> page, std::unique_ptr<TGReference> reference);
+    // The page and library read take the document's place, with their
+    // expansion as the reading measured it.
+    void InstallParsed(std::unique_ptr<TGPage> page, std::unique_ptr<TGReference> reference,
+                       const TBlockExpansion& expansion);
     void EnsureWriteLayer();
     void WriteClipboardImageFile();
     void CloneListedInTree(TList* sel, TList* clipFigures, TGroup* blockDefs);
@@ -516,5 +563,11 @@ private:
 
     std::unique_ptr<TImageList> thumbnails_;
     bool thumbnailsValid_ = false;
+    // How far the drawing's inserts expand, at most (figures/blockuses.h):
+    // measured as it was read or when first asked, and grown by what every
+    // step that added to it since added (the steps that take away leave it
+    // as it was); nothing known until then. A copy takes it with the same
+    // figures.
+    std::optional<TBlockExpansion> knownExpansion_;
 };
 

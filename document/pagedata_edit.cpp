@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <system_error>
 #include <unordered_set>
@@ -336,22 +337,85 @@ void TPageData::CopySelection(TList* sel, TList* clipFigures, TGroup* blockDefs,
     WriteClipboardImageFile();
 }
 
+// ------------------------------------------------------ the drawing's bound
+
+TBlockExpansion TPageData::MeasureExpansion()
+{
+    const TBlockExpansion measured =
+        MeasureBlockExpansion(Page->children, Reference->children, TDefinitionsCounted::Every);
+    knownExpansion_ = measured;
+    return measured;
+}
+
+TGrowth TPageData::TakesGrowth(const TBlockExpansion& added, TBlockExpansion& after,
+                               const std::function<TBlockExpansion()>& closer)
+{
+    // The drawing's own records were read, or made by steps that each kept
+    // them readable: only the step's can nest too deep.
+    if (!ListsReadable(added))
+        return TGrowth::NestsTooDeep;
+    const bool known = knownExpansion_.has_value();
+    TBlockExpansion own = known ? *knownExpansion_ : MeasureExpansion();
+    after = Joined(own, added);
+    if (BlockExpansionAllowed(after))
+        return TGrowth::Taken;
+    // What is known may be more than the drawing holds now: the steps that
+    // took figures or definitions away since left it as it was.
+    if (known) {
+        own = MeasureExpansion();
+        after = Joined(own, added);
+        if (BlockExpansionAllowed(after))
+            return TGrowth::Taken;
+    }
+    if (closer) {
+        after = Joined(own, closer());
+        if (BlockExpansionAllowed(after))
+            return TGrowth::Taken;
+    }
+    return TGrowth::ExpandsTooFar;
+}
+
+bool TPageData::AllowsGrowth(const TBlockExpansion& added, const AnsiString& notDone, TBlockExpansion& after,
+                             const std::function<TBlockExpansion()>& closer)
+{
+    const TGrowth growth = TakesGrowth(added, after, closer);
+    if (growth == TGrowth::Taken)
+        return true;
+    ShowMessage(notDone + "\n" + GrowthCause(growth));
+    return false;
+}
+
+TBlockExpansion TPageData::BroughtExpansion(const TList& figures, const TList* sourceDefs,
+                                            const TMixStream* sourcePictures, int level) const
+{
+    // The library and the pictures as the figures would find them, the
+    // definitions they bring appended; the copies' inserts name those.
+    TGReference library(Reference.get());
+    const std::unique_ptr<TMixStream> pictures = Images->Clone();
+    TRehoming rehoming(&library, pictures.get(), sourceDefs, sourcePictures);
+    rehoming.LeaveBoxes();
+    std::vector<std::unique_ptr<TZukei>> copies;
+    TList brought;
+    copies.reserve(figures.size());
+    brought.reserve(figures.size());
+    for (const TZukei* f : figures) {
+        if (f == nullptr)
+            continue;
+        copies.emplace_back(f->Clone());
+        rehoming.Rehome(*copies.back());
+        brought.push_back(copies.back().get());
+    }
+    return MeasureBlockExpansionFrom(brought, library.children, Reference->children.size(), level);
+}
+
+// ------------------------------------------------------------- the paste
+
 bool TPageData::PreparePaste(const TList* clipFigures, const TList* clipBlocks, const TMixStream* keptPictures,
-                             TPastePlan& plan) const
+                             TPastePlan& plan)
 {
     plan = TPastePlan{};
     if (clipFigures == nullptr)
         return true;
-    // Figures whose inserts expand beyond what a drawing may hold are
-    // refused before anything reads their definitions. Rehomed, they name
-    // the definitions kept with them; pasted as they stand, this drawing's.
-    const bool rehomed = ClipboardSource == 0 || keptPictures != nullptr;
-    const TList none;
-    const TList& named = rehomed ? (clipBlocks != nullptr ? *clipBlocks : none) : Reference->children;
-    if (!BlockExpansionAllowed(MeasureBlockExpansion(*clipFigures, named, TDefinitionsCounted::Reached))) {
-        plan.expansionRefused = true;
-        return false;
-    }
     if (ClipboardSource != 0) {
         // The document copied from: its numbers are the figures' own unless
         // they moved since, which the definitions and pictures kept at the
@@ -359,20 +423,40 @@ bool TPageData::PreparePaste(const TList* clipFigures, const TList* clipBlocks, 
         plan.rehome = keptPictures != nullptr;
         plan.definitions = clipBlocks;
         plan.pictures = keptPictures;
-        return true;
+    } else {
+        plan.rehome = true;
+        plan.definitions = clipBlocks;
+        bool picturesNeeded = false;
+        VisitNeeded(*clipFigures, clipBlocks, nullptr, [&](int) { picturesNeeded = true; });
+        if (picturesNeeded) {
+            // The figures' picture indexes are those of the document copied
+            // from: its pictures come over through the clipboard's picture
+            // file, and a paste without them would not give what was copied.
+            plan.readPictures = ReadClipboardPictures(ClipboardImageFile());
+            plan.pictures = plan.readPictures.get();
+            if (plan.pictures == nullptr)
+                return false;
+        }
     }
-    plan.rehome = true;
-    plan.definitions = clipBlocks;
-    bool picturesNeeded = false;
-    VisitNeeded(*clipFigures, clipBlocks, nullptr, [&](int) { picturesNeeded = true; });
-    if (!picturesNeeded)
-        return true;
-    // The figures' picture indexes are those of the document copied from:
-    // its pictures come over through the clipboard's picture file, and a
-    // paste without them would not give what was copied.
-    plan.readPictures = ReadClipboardPictures(ClipboardImageFile());
-    plan.pictures = plan.readPictures.get();
-    return plan.pictures != nullptr;
+    // Figures that would take the drawing beyond what it may hold, saved,
+    // are refused before any is copied. Rehomed, they name the definitions
+    // kept with them and bring those the drawing lacks; pasted as they
+    // stand, this drawing's.
+    const TList none;
+    const TList& named =
+        plan.rehome ? (plan.definitions != nullptr ? *plan.definitions : none) : Reference->children;
+    const TBlockExpansion added =
+        MeasureBlockExpansion(*clipFigures, named, plan.rehome ? TDefinitionsCounted::Reached : TDefinitionsCounted::None,
+                              kLayerFigureLevel);
+    std::function<TBlockExpansion()> closer;
+    if (plan.rehome)
+        closer = [&] { return BroughtExpansion(*clipFigures, &named, plan.pictures, kLayerFigureLevel); };
+    TBlockExpansion after;
+    plan.refused = TakesGrowth(added, after, closer);
+    if (plan.refused != TGrowth::Taken)
+        return false;
+    plan.after = after;
+    return true;
 }
 
 bool TPageData::PasteClipboard(TList* clipFigures, TList* sel, TGroup* blockDefs, TList* clipBlocks)
@@ -416,6 +500,12 @@ bool TPageData::PasteClipboard(TList* clipFigures, TList* sel, TGroup* blockDefs
     layer->TakeBoundsOfChildren();
     if (rehoming && rehoming->PicturesAdded())
         RebuildThumbnails();
+    // A paste planned without the drawing's bound leaves its expansion to
+    // be measured again.
+    if (plan.after)
+        KeepExpansion(*plan.after);
+    else
+        knownExpansion_.reset();
     return true;
 }
 
@@ -444,6 +534,65 @@ TGroup* TPageData::GroupSelection(TList* sel, const AnsiString& name, TGroup* bl
     group->SetSelected(true);
     sel->push_back(group);
     return group;
+}
+
+TBlockExpansion TPageData::ExplosionExpansion(const TList& sel)
+{
+    // Where the inserts lie: the layers' own children (found through their
+    // indexes), or anywhere below groups not listed themselves, as the
+    // explosion meets them.
+    const TFigureSet listed = SetOf(&sel);
+    std::map<std::int64_t, TList> inserts;
+    const auto take = [&inserts](TZukei* f, std::int64_t level) {
+        if (f != nullptr && f->kind == ZukeiKind::Block && dynamic_cast<TBlock*>(f) != nullptr)
+            inserts[level].push_back(f);
+    };
+    std::vector<TLayerPlaces> found;
+    if (FoundInLayers(*this, listed, found)) {
+        for (const TLayerPlaces& at : found)
+            for (const std::uint32_t p : at.positions)
+                take(at.layer->children[p], kLayerFigureLevel);
+    } else {
+        std::vector<std::pair<const TList*, std::int64_t>> pending;
+        ForEachLayer([&](TGLayar* layer, int) { pending.emplace_back(&layer->children, kLayerFigureLevel); });
+        while (!pending.empty()) {
+            const auto [list, level] = pending.back();
+            pending.pop_back();
+            for (TZukei* child : *list) {
+                if (listed.count(child) != 0)
+                    take(child, level);
+                else if (const auto* group = dynamic_cast<const TGroup*>(child))
+                    pending.emplace_back(&group->children, level + 1);
+            }
+        }
+    }
+    // Each insert goes, and its definition's figures come in its place in
+    // a group one level below it: what the inserts drew leaves the
+    // expansion as the measure counted it, what the figures draw comes in.
+    TBlockExpansion change;
+    TGroup* library = Reference.get();
+    for (const auto& [level, atLevel] : inserts) {
+        TList members;
+        for (const TZukei* f : atLevel) {
+            // Numbers compared without sign, as the insert looks its
+            // definition up.
+            const auto no = static_cast<std::uint32_t>(static_cast<const TBlock*>(f)->no);
+            const auto* definition =
+                no < library->children.size() ? dynamic_cast<const TGroup*>(library->children[no]) : nullptr;
+            if (definition == nullptr)
+                continue;
+            members.insert(members.end(), definition->children.begin(), definition->children.end());
+            change.lists = std::max(change.lists, level + 1);
+        }
+        const TBlockExpansion going =
+            MeasureBlockExpansion(atLevel, library->children, TDefinitionsCounted::None, int(level));
+        const TBlockExpansion coming =
+            MeasureBlockExpansion(members, library->children, TDefinitionsCounted::None, int(level + 1));
+        change.figures += coming.figures - going.figures;
+        change.nesting = std::max(change.nesting, coming.nesting);
+        change.lists = std::max(change.lists, coming.lists);
+    }
+    return change;
 }
 
 void TPageData::ExplodeBlocks(TList* sel, TGroup* blockDefs)

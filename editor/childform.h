@@ -45,6 +45,8 @@ class QToolButton;
 class TDCanvas2d;
 class TMixStream;
 class TPageData;
+struct TPastePlan;
+struct TClipboardLists;
 class TSen;
 class TGPage;
 class TJwcIO;
@@ -479,8 +481,16 @@ public:
     // reader sounded it already for this failure.
     static void ReportOpenFailure(const AnsiString& path, bool beep = true);
     // The paste under its step's caption, moved to this window's edit base
-    // point or in place.
+    // point or in place; notDone is said (with the cause) when the drawing
+    // would not take the figures.
+    bool PasteClipboardAs(const AnsiString& caption, bool toBasePoint, const AnsiString& notDone);
+    // The same saying "貼り付けできませんでした。".
     bool PasteClipboardAs(const AnsiString& caption, bool toBasePoint);
+    // The paste's plan (TPageData::PreparePaste) with what the clipboard
+    // holds and the pictures kept at the copy; false, and said why (the
+    // picture file's failure, or notDone and the cause where the drawing
+    // would not take the figures), when it cannot be pasted.
+    bool PlanPaste(TClipboardLists& clip, const TMixStream* kept, const AnsiString& notDone, TPastePlan& plan);
     // The status bar's reading display.
     void BeginProgress(const AnsiString& text);
     void EndProgress();
@@ -727,7 +737,7 @@ public:
     // move/copy angle and scales (the move and copy tools), and the plain
     // shift of the selection (no undo step, no redraw, no constraint).
     void MoveSelectionBy(double dx, double dy) override;
-    void CopySelectionBy(double dx, double dy) override;
+    bool CopySelectionBy(double dx, double dy) override;
     void StretchSelectionBy(double dx, double dy) override;
     void OffsetSelection(double dx, double dy);
     // The edit strip's scales and angle usable for a move or copy by base
@@ -746,8 +756,11 @@ public:
     // corner of their common box lies at the origin; the file's pictures
     // appended to the document's. Nothing changes for a file that cannot
     // be read (a beep) or holds no "/reference" record (the message
-    // "参照リストはありませんでした。"); false then.
-    bool LoadZukeiFile(const AnsiString& path);
+    // "参照リストはありませんでした。"), or that the drawing would not take
+    // (it would not open again: "[ path ]\nを読み込めませんでした。" and the
+    // cause); false then. grouped: the caller makes one group of the
+    // figures under the same step, which the drawing must take too.
+    bool LoadZukeiFile(const AnsiString& path, bool grouped = false);
     // A figure file's figures into the placement list (the caller empties
     // it first) and the placement begun (mode 167); its pictures wait in
     // PlacementImages for the first placement. False, nothing to place,
@@ -764,13 +777,16 @@ public:
     // take the page's attributes when the strip's write attributes are on;
     // the pictures of the figure file come in under the same step when the
     // document does not hold them. Nothing when the list is empty or a copy
-    // would not be finite.
-    void PasteZukeiAt(double x, double y);
+    // would not be finite. False, nothing changed, when the drawing would
+    // not take the copies (it would not open again; "図形を配置できません
+    // でした。" and the cause said).
+    bool PasteZukeiAt(double x, double y);
     // One insert of the pending block at a world point with the strip's
     // angle and scales, undo step "ブロック図形貼付". Nothing unless the
     // placement list holds a figure and PendingBlockNo names a definition
-    // of the library.
-    void InsertBlockAt(double x, double y);
+    // of the library. False, nothing changed, when the drawing would not
+    // take the insert ("ブロック図形を配置できませんでした。" and the cause).
+    bool InsertBlockAt(double x, double y);
     // The block placement waiting for its click keeps the definition that
     // was chosen (the one its preview shows): when a document is installed
     // under it (an Undo, the figure list's library) its number follows that

@@ -103,22 +103,35 @@ bool TChildForm::PasteClipboard() { return PasteClipboardAs(Sjis(u8"貼り付け
 
 bool TChildForm::PasteClipboardInPlace() { return PasteClipboardAs(Sjis(u8"元の位置へ貼付"), false); }
 
+bool TChildForm::PlanPaste(TClipboardLists& clip, const TMixStream* kept, const AnsiString& notDone,
+                           TPastePlan& plan)
+{
+    if (PageData->PreparePaste(&clip.Figures, &clip.Blocks, kept, plan))
+        return true;
+    if (plan.refused != TGrowth::Taken)
+        ShowMessage(notDone + "\n" + GrowthCause(plan.refused));
+    else
+        ReportOpenFailure(TPageData::ClipboardImageFile(), false);
+    return false;
+}
+
 bool TChildForm::PasteClipboardAs(const AnsiString& caption, bool toBasePoint)
+{
+    return PasteClipboardAs(caption, toBasePoint, Sjis(u8"貼り付けできませんでした。"));
+}
+
+bool TChildForm::PasteClipboardAs(const AnsiString& caption, bool toBasePoint, const AnsiString& notDone)
 {
     TClipboardLists* clip = host_.shared != nullptr ? host_.shared->Clipboard() : nullptr;
     if (clip == nullptr)
         return false;
     TPageData& doc = *PageData;
     // Everything the paste reads is read before its step: a paste that
-    // cannot give what was copied changes nothing.
+    // cannot give what was copied, or that the drawing would not take (it
+    // would not open again), changes nothing.
     TPastePlan plan;
-    if (!doc.PreparePaste(&clip->Figures, &clip->Blocks, clip->Pictures.get(), plan)) {
-        if (plan.expansionRefused)
-            ShowMessage(Sjis(u8"貼り付けできませんでした。\n") + BlockExpansionCause());
-        else
-            ReportOpenFailure(TPageData::ClipboardImageFile(), false);
+    if (!PlanPaste(*clip, clip->Pictures.get(), notDone, plan))
         return false;
-    }
     PushUndo(caption);
     doc.PasteClipboard(&clip->Figures, &doc.Selection, doc.Reference.get(), plan);
     if (toBasePoint) {
@@ -163,12 +176,24 @@ void TChildForm::GroupSelection(const AnsiString& name)
     TPageData& doc = *PageData;
     if (doc.Selection.empty())
         return;
-    PushUndo(Sjis(u8"グループ化"));
-    NoteChangedFigures(doc.Selection);
     // A member beside its own group goes into the new group with that
     // group, not a second time.
-    doc.Selection = doc.SelectionToEdit();
+    const TList grouped = doc.SelectionToEdit();
+    // The drawing, saved, must open again: the figures one level deeper,
+    // in the group, their inserts' drawings a level deeper too (what they
+    // draw stays).
+    TBlockExpansion added = MeasureBlockExpansion(grouped, doc.Reference->children, TDefinitionsCounted::None,
+                                                  kLayerFigureLevel + 1);
+    added.figures = 0;
+    added.lists = std::max<std::int64_t>(added.lists, kLayerFigureLevel + 1);
+    TBlockExpansion after;
+    if (!doc.AllowsGrowth(added, Sjis(u8"グループ化できませんでした。"), after))
+        return;
+    PushUndo(Sjis(u8"グループ化"));
+    NoteChangedFigures(doc.Selection);
+    doc.Selection = grouped;
     doc.GroupSelection(&doc.Selection, name, doc.Reference.get());
+    doc.KeepExpansion(after);
     doc.Page->modified = 1;
     NoteChangedFigures(doc.Selection);
     RedrawChanged();
@@ -193,9 +218,15 @@ void TChildForm::ExplodeSelectedBlocks()
     TPageData& doc = *PageData;
     if (doc.Selection.empty())
         return;
+    // The drawing, saved, must open again: the definitions' figures lie a
+    // level below the inserts they replace.
+    TBlockExpansion after;
+    if (!doc.AllowsGrowth(doc.ExplosionExpansion(doc.Selection), Sjis(u8"ブロック解除できませんでした。"), after))
+        return;
     PushUndo(Sjis(u8"ブロック解除"));
     NoteChangedFigures(doc.Selection);
     doc.ExplodeBlocks(&doc.Selection, doc.Reference.get());
+    doc.KeepExpansion(after);
     NoteChangedFigures(doc.Selection);
     RedrawChanged();
     ShowCursorHint(20, 20, Sjis(u8"ブロックを解除し、基本図形に変換・追加しました"));

@@ -53,6 +53,32 @@ bool HoldsEntriesAt(const TMixStream& target, const TMixStream& source, int base
     return true;
 }
 
+TList ListOf(const std::vector<std::unique_ptr<TZukei>>& figures)
+{
+    TList list;
+    list.reserve(figures.size());
+    for (const auto& f : figures)
+        list.push_back(f.get());
+    return list;
+}
+
+// Whether the drawing takes figures coming in at level (TPageData::
+// AllowsGrowth, notDone said when not): their inserts name sourceDefs'
+// definitions, which come in with them as a paste brings them, or, without
+// sourceDefs, the drawing's own. First each definition they reach counts
+// as brought, at no cost in the library's size; where that is too much,
+// those the drawing holds already are told apart on copies.
+bool IncomingTaken(TPageData& doc, const TList& figures, const TGroup* sourceDefs, int level,
+                   const AnsiString& notDone, TBlockExpansion& after)
+{
+    if (sourceDefs == nullptr)
+        return doc.AllowsGrowth(
+            MeasureBlockExpansion(figures, doc.Reference->children, TDefinitionsCounted::None, level), notDone, after);
+    return doc.AllowsGrowth(
+        MeasureBlockExpansion(figures, sourceDefs->children, TDefinitionsCounted::Reached, level), notDone, after,
+        [&] { return doc.BroughtExpansion(figures, &sourceDefs->children, nullptr, level); });
+}
+
 // Clones of the group's figures, marked selected with all their vertices.
 void CloneForPlacement(const TGroup& figures, TList& list)
 {
@@ -75,7 +101,7 @@ bool TChildForm::SaveSelectionToFile(const AnsiString& path)
                           PageData->Reference.get(), PageData->Images.get());
 }
 
-bool TChildForm::LoadZukeiFile(const AnsiString& path)
+bool TChildForm::LoadZukeiFile(const AnsiString& path, bool grouped)
 {
     TPageData& doc = *PageData;
     TGLayar* layer = doc.CurrentLayer();
@@ -119,6 +145,14 @@ bool TChildForm::LoadZukeiFile(const AnsiString& path)
         bottom = std::min(bottom, copy->top);
         copies.push_back(std::move(copy));
     }
+    // The drawing, saved, must open again: its inserts with the file's and
+    // the definitions they bring stay within the bound, and the figures'
+    // records, in a layer or the group the caller makes of them, within
+    // what the reader takes.
+    TBlockExpansion after;
+    if (!IncomingTaken(doc, ListOf(copies), fileDefs, kLayerFigureLevel + (grouped ? 1 : 0),
+                       FileNotDone(path, ReadingRefused()), after))
+        return false;
     PushUndo(Sjis(u8"図形読込"));
     // The file's definitions that the drawing lacks come in, as with a
     // paste; the pictures the file's indexes name follow the drawing's.
@@ -144,6 +178,7 @@ bool TChildForm::LoadZukeiFile(const AnsiString& path)
     }
     AppendEntries(*content.images, *doc.Images);
     doc.RebuildThumbnails();
+    doc.KeepExpansion(after);
     doc.Page->modified = 1;
     return true;
 }
@@ -224,15 +259,15 @@ bool TChildForm::PlacementImagesMissing()
 
 // --------------------------------------------------------------- placing
 
-void TChildForm::PasteZukeiAt(double x, double y)
+bool TChildForm::PasteZukeiAt(double x, double y)
 {
     TGLayar* layer = PageData->CurrentLayer();
     if (PlacementList.empty() || layer == nullptr)
-        return;
+        return true;
     const bool picturesMissing = PlacementImagesMissing();
     const TOptionValues& o = OptionValues();
     if (!StripScalesUsable(o.zukeiScaleX, o.zukeiScaleY) || !StripAngleUsable(o.zukeiAngle))
-        return;
+        return true;
     const double a = o.zukeiAngle * kDegToRad;
     TGroup* defs = PageData->Reference.get();
     // The waiting figures' inserts name the file's definitions until they
@@ -250,7 +285,7 @@ void TChildForm::PasteZukeiAt(double x, double y)
         copy->UpdateBounds(named);
         if (FigureValuesFinite(*copy) && !ScaledSizeUsable(*copy, o.zukeiScaleX, o.zukeiScaleY)) {
             ShowMessage(Sjis(u8"倍率が不正です"));
-            return;
+            return true;
         }
         copy->SelectAllVertices(true);
         copy->Transform(0.0, 0.0, x, y, o.zukeiScaleX, o.zukeiScaleY, a, 0, named);
@@ -263,10 +298,16 @@ void TChildForm::PasteZukeiAt(double x, double y)
                 ShowMessage(Sjis(u8"倍率が不正です"));
             else
                 ReportToolFailure();
-            return;
+            return true;
         }
         copies.push_back(std::move(copy));
     }
+    // The drawing, saved, must open again: its inserts with the copies' and
+    // the definitions they bring stay within the bound.
+    TBlockExpansion after;
+    if (!IncomingTaken(*PageData, ListOf(copies), PlacementBlocks.get(), kLayerFigureLevel,
+                       Sjis(u8"図形を配置できませんでした。"), after))
+        return false;
     PushUndo(Sjis(u8"図形貼付"));
     // The file's pictures come in under the placement's own step: an Undo
     // of the placement takes them away with it.
@@ -300,7 +341,9 @@ void TChildForm::PasteZukeiAt(double x, double y)
         PageData->Selection.push_back(f);
         f->Draw(Canvas2d.get(), defs, false);
     }
+    PageData->KeepExpansion(after);
     PageData->Page->modified = 1;
+    return true;
 }
 
 void TChildForm::FollowChosenBlock()
@@ -328,16 +371,16 @@ void TChildForm::FollowChosenBlock()
     ClearPlacementList();
 }
 
-void TChildForm::InsertBlockAt(double x, double y)
+bool TChildForm::InsertBlockAt(double x, double y)
 {
     TGroup* defs = PageData->Reference.get();
     TGLayar* layer = PageData->CurrentLayer();
     if (PlacementList.empty() || layer == nullptr || PendingBlockNo < 0 || defs == nullptr ||
         PendingBlockNo >= defs->GetCount())
-        return;
+        return true;
     const TOptionValues& o = OptionValues();
     if (!StripScalesUsable(o.zukeiScaleX, o.zukeiScaleY) || !StripAngleUsable(o.zukeiAngle))
-        return;
+        return true;
     auto block = std::make_unique<TBlock>();
     block->dx = x;
     block->dy = y;
@@ -347,7 +390,7 @@ void TChildForm::InsertBlockAt(double x, double y)
     block->UpdateBounds(defs);
     if (FigureValuesFinite(*block) && !ScaledSizeUsable(*block, o.zukeiScaleX, o.zukeiScaleY)) {
         ShowMessage(Sjis(u8"倍率が不正です"));
-        return;
+        return true;
     }
     block->sx = o.zukeiScaleX;
     block->sy = o.zukeiScaleY;
@@ -360,8 +403,15 @@ void TChildForm::InsertBlockAt(double x, double y)
             ShowMessage(Sjis(u8"倍率が不正です"));
         else
             ReportToolFailure();
-        return;
+        return true;
     }
+    // The drawing, saved, must open again: its inserts' expansion stays
+    // within the bound with this one's.
+    TBlockExpansion after;
+    const TBlockExpansion added =
+        MeasureBlockExpansion(TList{block.get()}, defs->children, TDefinitionsCounted::None, kLayerFigureLevel);
+    if (!PageData->AllowsGrowth(added, Sjis(u8"ブロック図形を配置できませんでした。"), after))
+        return false;
     PushUndo(Sjis(u8"ブロック図形貼付"));
     PageData->DeselectAll();
     TBlock* placed = block.release();
@@ -369,9 +419,11 @@ void TChildForm::InsertBlockAt(double x, double y)
     PageData->Selection.push_back(placed);
     placed->SetSelected(true);
     placed->SelectAllVertices(true);
+    PageData->KeepExpansion(after);
     NoteChangedFigures(TList{placed});
     RedrawChanged();
     PageData->Page->modified = 1;
+    return true;
 }
 
 bool TChildForm::PrepareBlockPlacement(int index, std::unique_ptr<TPageData> edited)
@@ -411,18 +463,22 @@ bool TChildForm::PrepareBlockPlacement(int index, std::unique_ptr<TPageData> edi
 void TChildForm::PlaceWaitingFiguresAt(const XY& point, const QPoint& pixel, bool block)
 {
     RubberA = RubberB = RubberCursor = pixel;
+    bool taken = true;
     if (block) {
-        InsertBlockAt(point.x, point.y);
+        taken = InsertBlockAt(point.x, point.y);
         BeginBlockPlacement(0, 0);
     } else {
-        PasteZukeiAt(point.x, point.y);
+        taken = PasteZukeiAt(point.x, point.y);
         BeginFigurePlacement(0, 0);
     }
     if (host_.actions != nullptr)
         host_.actions->UncheckInterruptActions();
     SetToolStep(block ? BlockPlacementMode() : FigurePlacementMode());
     RedrawView(false);
-    PageData->Page->modified = 1;
+    // A placement the drawing could not take (it would not open again)
+    // leaves it as it was, unmarked.
+    if (taken)
+        PageData->Page->modified = 1;
 }
 
 // ----------------------------------------------------------------- imports

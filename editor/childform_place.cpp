@@ -241,13 +241,18 @@ void TChildForm::StretchSelectionBy(double dx, double dy)
     doc.Page->modified = 1;
 }
 
-void TChildForm::CopySelectionBy(double dx, double dy)
+bool TChildForm::CopySelectionBy(double dx, double dy)
 {
     TClipboardLists* clip = host_.shared != nullptr ? host_.shared->Clipboard() : nullptr;
     ConstrainOffset(dx, dy);
     if (!PageData->Selection.empty() && clip != nullptr && !MoveByBaseUsable(clip->Figures, dx, dy))
-        return;
+        return true;
     if (!PageData->Selection.empty() && clip != nullptr) {
+        // Planned before the step: a copy the drawing would not take leaves
+        // it and the clipboard as they were, unmarked.
+        TPastePlan plan;
+        if (!PlanPaste(*clip, nullptr, Sjis(u8"複写できませんでした。"), plan))
+            return false;
         PushUndo(Sjis(u8"s複写"));
         const TOptionValues& o = OptionValues();
         const XY base = BasePoint();
@@ -260,11 +265,11 @@ void TChildForm::CopySelectionBy(double dx, double dy)
         }
         SetBasePointTo(base.x + dx, base.y + dy);
         PageData->DeselectAll();
-        PageData->PasteClipboard(&clip->Figures, &PageData->Selection, PageData->Reference.get(),
-                                 &clip->Blocks);
+        PageData->PasteClipboard(&clip->Figures, &PageData->Selection, PageData->Reference.get(), plan);
         NoteChangedFigures(PageData->Selection);
     }
     PageData->Page->modified = 1;
+    return true;
 }
 
 void TChildForm::OffsetSelection(double dx, double dy)

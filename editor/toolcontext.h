@@ -216,9 +216,11 @@ public:
     virtual void FinishSelectionDrag(double dx, double dy) = 0;
     // The move and copy by base point: the selection (or the clipboard's
     // copy of it) moved by an offset about the base point with the move
-    // angle and scales, each under its own snapshot.
+    // angle and scales, each under its own snapshot. The copy is false,
+    // nothing changed, when the drawing would not take it (it would not
+    // open again: said).
     virtual void MoveSelectionBy(double dx, double dy) = 0;
-    virtual void CopySelectionBy(double dx, double dy) = 0;
+    virtual bool CopySelectionBy(double dx, double dy) = 0;
     // The parametric stretch: the marked vertices of the selected figures
     // moved as MoveSelectionBy moves them, under its snapshot, the
     // selection then emptied and the figures named for RedrawChanged: what

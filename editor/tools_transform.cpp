@@ -9,6 +9,7 @@
 #include "document/pagedata.h"
 #include "editor/rubberband.h"
 #include "figures/addresstable.h"
+#include "figures/blockuses.h"
 #include "figures/group.h"
 #include "figures/layers.h"
 #include "figures/moji.h"
@@ -112,11 +113,12 @@ void ByBasePointPlaceClick(TToolContext& tool, const TToolPoint& point)
         return;
     AnchorRubberBand(tool, point);
     const XY base = tool.BasePoint();
+    bool placed = true;
     if (Copy)
-        tool.CopySelectionBy(p->x - base.x, p->y - base.y);
+        placed = tool.CopySelectionBy(p->x - base.x, p->y - base.y);
     else
         tool.MoveSelectionBy(p->x - base.x, p->y - base.y);
-    if (!(point.shift & Qt::ShiftModifier)) {
+    if (!placed || !(point.shift & Qt::ShiftModifier)) {
         tool.RedrawChanged();
         tool.EndInterrupt(false);
         return;
@@ -163,13 +165,15 @@ void MirrorFigure(TZukei& figure, const TALine& line, double theta, TGroup* bloc
 
 // Mirrored copies of the selected figures join the write layer and become
 // the selection; the figures themselves stay as they are. A text's copy
-// takes the text's own mirror, which keeps its writing readable.
-void MirrorCopies(TToolContext& tool, const TALine& line, double theta)
+// takes the text's own mirror, which keeps its writing readable. False,
+// nothing changed, when the drawing would not take the copies (it would
+// not open again: said).
+bool MirrorCopies(TToolContext& tool, const TALine& line, double theta)
 {
     TPageData& doc = tool.Document();
     TGLayar* layer = doc.CurrentLayer();
     if (layer == nullptr)
-        return;
+        return true;
     TGroup* defs = doc.Reference.get();
     const TList mirrored = doc.SelectionToEdit();
     std::vector<std::unique_ptr<TZukei>> copies;
@@ -188,16 +192,24 @@ void MirrorCopies(TToolContext& tool, const TALine& line, double theta)
         copies.push_back(std::move(copy));
     }
     if (copies.empty())
-        return;
-    tool.PushUndo(Sjis(u8"反転"));
-    doc.DeselectAll();
+        return true;
     TList added;
     added.reserve(copies.size());
     for (std::unique_ptr<TZukei>& copy : copies)
-        added.push_back(copy.release());
+        added.push_back(copy.get());
+    TBlockExpansion after;
+    if (!doc.AllowsGrowth(MeasureBlockExpansion(added, defs->children, TDefinitionsCounted::None, kLayerFigureLevel),
+                          Sjis(u8"反転複写できませんでした。"), after))
+        return false;
+    tool.PushUndo(Sjis(u8"反転"));
+    doc.DeselectAll();
+    for (std::unique_ptr<TZukei>& copy : copies)
+        copy.release();
     layer->AddChildren(added.data(), added.size());
     doc.Selection = added;
+    doc.KeepExpansion(after);
     tool.NoteChangedFigures(added);
+    return true;
 }
 
 // The selected figures mirrored where they are, in their layers, still
@@ -222,6 +234,7 @@ void MirrorClick(TToolContext& tool, const TToolPoint& point)
     if (point.button != Qt::LeftButton && point.button != Qt::RightButton)
         return;
     TPageData& doc = tool.Document();
+    const auto modified = doc.Page->modified;
     doc.Page->modified = 1;
     const std::optional<TALine> line = MirrorLine(tool, point, Copy);
     if (!line) {
@@ -231,10 +244,15 @@ void MirrorClick(TToolContext& tool, const TToolPoint& point)
     AnchorRubberBand(tool, point);
     const double theta = VectorAngleRad(line->x1, line->y1, line->x2, line->y2);
     if (!doc.Selection.empty()) {
-        if (Copy)
-            MirrorCopies(tool, *line, theta);
-        else
+        if (!Copy) {
             MirrorInPlace(tool, *line, theta);
+        } else if (!MirrorCopies(tool, *line, theta)) {
+            // Refused: the drawing as it was, unmarked; another line may
+            // be picked.
+            doc.Page->modified = modified;
+            tool.SetToolStep(tmMirrorCopy);
+            return;
+        }
     }
     if (tool.Host().actions != nullptr)
         tool.Host().actions->UncheckInterruptActions();

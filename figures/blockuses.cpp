@@ -2,6 +2,7 @@
 
 #include "figures/block.h"
 #include "figures/group.h"
+#include "figures/shaperecords.h"
 #include "platform/encoding.h"
 
 #include <algorithm>
@@ -54,21 +55,23 @@ struct TNamedDefinition {
 
 // What drawing a set of figures meets before any insert is expanded: the
 // figures (the containers among them and in them, the inserts), the
-// deepest level (a top figure at 1, a group's children one below it), and
-// the definitions the inserts name, each once with how many name it.
+// deepest level (a top figure at 1, a group's children one below it), the
+// deepest list a container opens, and the definitions the inserts name,
+// each once with how many name it.
 struct TDrawnShape {
     std::int64_t figures = 0;
     std::int64_t levels = 0;
+    std::int64_t lists = 0;
     std::vector<TNamedDefinition> named;
 };
 
 // Every figure drawing the list meets, through its groups but not into
-// inserts, given to seen with its level; a walk of its own, so that no
-// nesting of groups reaches the stack.
+// inserts, given to seen with its level (the list's own at level); a walk
+// of its own, so that no nesting of groups reaches the stack.
 template <class Seen>
-void WalkDrawn(const TList& top, Seen&& seen)
+void WalkDrawn(const TList& top, std::int64_t level, Seen&& seen)
 {
-    std::vector<std::pair<const TList*, std::int64_t>> pending{{&top, 1}};
+    std::vector<std::pair<const TList*, std::int64_t>> pending{{&top, level}};
     while (!pending.empty()) {
         const auto [list, level] = pending.back();
         pending.pop_back();
@@ -83,13 +86,15 @@ void WalkDrawn(const TList& top, Seen&& seen)
     }
 }
 
-TDrawnShape ShapeOf(const TList& top, const std::vector<const TGroup*>& definitions)
+TDrawnShape ShapeOf(const TList& top, const std::vector<const TGroup*>& definitions, std::int64_t level = 1)
 {
     TDrawnShape shape;
     std::vector<std::pair<int, std::int64_t>> named;
-    WalkDrawn(top, [&](const TZukei& figure, std::int64_t level) {
+    WalkDrawn(top, level, [&](const TZukei& figure, std::int64_t level) {
         shape.figures = Plus(shape.figures, 1);
         shape.levels = std::max(shape.levels, level);
+        if (figure.kind == ZukeiKind::Group && dynamic_cast<const TGroup*>(&figure) != nullptr)
+            shape.lists = std::max(shape.lists, level + 1);
         if (figure.kind != ZukeiKind::Block)
             return;
         if (const auto* insert = dynamic_cast<const TBlock*>(&figure))
@@ -329,16 +334,37 @@ std::vector<std::int32_t> CountDrawnInserts(const std::vector<const TGroup*>& co
     return counter.Totals();
 }
 
-TBlockExpansion MeasureBlockExpansion(const TList& figures, const TList& definitions, TDefinitionsCounted counted)
+namespace {
+
+// The expansion of the figures whose shape top is (as ShapeOf gives it),
+// with the definitions counts says (by their places) drawn once each on
+// their own.
+TBlockExpansion ExpansionOf(const TDrawnShape& top, TExpansionMeasure& measure, const std::vector<bool>& counts)
 {
-    TExpansionMeasure measure(definitions);
-    const TDrawnShape top = ShapeOf(figures, measure.Definitions());
     TBlockExpansion expansion;
+    expansion.lists = top.lists;
     for (const TNamedDefinition& e : top.named) {
         measure.Measure(e.definition);
         expansion.figures = Plus(expansion.figures, Times(e.count, measure.Figures(e.definition)));
         expansion.nesting = std::max(expansion.nesting, Plus(e.level, measure.Nesting(e.definition)));
     }
+    for (std::size_t d = 0; d < counts.size(); ++d) {
+        if (!counts[d] || measure.Definitions()[d] == nullptr)
+            continue;
+        measure.Measure(int(d));
+        expansion.figures = Plus(expansion.figures, measure.Figures(int(d)));
+        expansion.nesting = std::max(expansion.nesting, measure.Nesting(int(d)));
+    }
+    return expansion;
+}
+
+}  // namespace
+
+TBlockExpansion MeasureBlockExpansion(const TList& figures, const TList& definitions, TDefinitionsCounted counted,
+                                      int level)
+{
+    TExpansionMeasure measure(definitions);
+    const TDrawnShape top = ShapeOf(figures, measure.Definitions(), level);
     // The definitions drawn once each on their own (the figure list draws
     // every definition of a drawing; figures coming in bring those they
     // reach).
@@ -353,18 +379,31 @@ TBlockExpansion MeasureBlockExpansion(const TList& figures, const TList& definit
             if (counts[std::size_t(d)])
                 continue;
             counts[std::size_t(d)] = true;
+            measure.Measure(d);
             for (const TNamedDefinition& e : measure.Shape(d).named)
                 pending.push_back(e.definition);
         }
     }
-    for (std::size_t d = 0; d < definitions.size(); ++d) {
-        if (!counts[d] || measure.Definitions()[d] == nullptr)
-            continue;
-        measure.Measure(int(d));
-        expansion.figures = Plus(expansion.figures, measure.Figures(int(d)));
-        expansion.nesting = std::max(expansion.nesting, measure.Nesting(int(d)));
-    }
-    return expansion;
+    return ExpansionOf(top, measure, counts);
+}
+
+TBlockExpansion MeasureBlockExpansionFrom(const TList& figures, const TList& definitions, std::size_t from,
+                                          int level)
+{
+    TExpansionMeasure measure(definitions);
+    std::vector<bool> counts(definitions.size(), false);
+    for (std::size_t d = from; d < counts.size(); ++d)
+        counts[d] = true;
+    return ExpansionOf(ShapeOf(figures, measure.Definitions(), level), measure, counts);
+}
+
+TBlockExpansion Joined(const TBlockExpansion& drawing, const TBlockExpansion& added)
+{
+    TBlockExpansion joined;
+    joined.figures = Plus(drawing.figures, added.figures);
+    joined.nesting = std::max(drawing.nesting, added.nesting);
+    joined.lists = std::max(drawing.lists, added.lists);
+    return joined;
 }
 
 bool BlockExpansionAllowed(const TBlockExpansion& expansion)
@@ -372,12 +411,27 @@ bool BlockExpansionAllowed(const TBlockExpansion& expansion)
     return expansion.figures <= kMostExpandedFigures && expansion.nesting <= kMostBlockNesting;
 }
 
+bool ListsReadable(const TBlockExpansion& expansion)
+{
+    return expansion.lists <= kMaxRecordDepth;
+}
+
 AnsiString BlockExpansionCause()
 {
     return Sjis(u8"ブロック図形の入れ子が深すぎるか、展開される図形が多すぎます。");
 }
 
+AnsiString GrowthCause(TGrowth refused)
+{
+    return refused == TGrowth::NestsTooDeep ? Sjis(u8"図形の入れ子が深すぎます。") : BlockExpansionCause();
+}
+
+AnsiString FileNotDone(const AnsiString& path, const AnsiString& notDone)
+{
+    return Sjis(u8"[ ") + path + Sjis(u8" ]\n") + notDone;
+}
+
 AnsiString BlockExpansionRefusal(const AnsiString& path, const AnsiString& notDone)
 {
-    return Sjis(u8"[ ") + path + Sjis(u8" ]\n") + notDone + "\n" + BlockExpansionCause();
+    return FileNotDone(path, notDone) + "\n" + BlockExpansionCause();
 }

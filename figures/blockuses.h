@@ -10,6 +10,7 @@
 #include "figures/zukei.h"
 #include "platform/ansistring.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -36,32 +37,62 @@ struct TBlockExpansion {
     // The deepest a drawing of an insert goes: each container and each
     // insert on the way down to a figure counts one.
     std::int64_t nesting = 0;
+    // How deep the figures' own records nest (not into the definitions):
+    // the deepest list a container among them opens, one level below the
+    // container.
+    std::int64_t lists = 0;
 };
 
 // Which definitions count beside the figures' expansion: each of the
-// library once more, as the figure list draws each of them (a drawing), or
+// library once more, as the figure list draws each of them (a drawing),
 // only those the figures' inserts reach (figures coming into a drawing,
-// which bring those along).
-enum class TDefinitionsCounted { Every, Reached };
+// which bring those along), or none (figures added to the drawing whose
+// definitions they name).
+enum class TDefinitionsCounted { Every, Reached, None };
+
+// The level of a page's records its layers' figures lie at (the layers at
+// 1): where every step puts the figures it adds.
+inline constexpr int kLayerFigureLevel = 2;
 
 // The expansion of the figures (a page's layers, or figures coming in)
 // whose inserts name definitions by their places in the list, measured in
-// one walk over the figures and the definitions, with no definition placed.
-// An insert met inside the drawing of its own definition draws nothing, as
+// one walk over the figures and the definitions, with no definition placed;
+// the figures lie at level (a page's layers at 1, their figures at 2). An
+// insert met inside the drawing of its own definition draws nothing, as
 // the drawing has it; where definitions insert one another the measure
 // counts what the longest ways through them could draw, a bound above what
 // is drawn. Counts stay at 2^60 beyond it.
-TBlockExpansion MeasureBlockExpansion(const TList& figures, const TList& definitions, TDefinitionsCounted counted);
+TBlockExpansion MeasureBlockExpansion(const TList& figures, const TList& definitions, TDefinitionsCounted counted,
+                                      int level = 1);
+// The same with the definitions from `from` on counted once each: those a
+// step brings into the library with the figures it adds.
+TBlockExpansion MeasureBlockExpansionFrom(const TList& figures, const TList& definitions, std::size_t from,
+                                          int level);
+
+// A drawing's expansion with what a step adds to it: the figures summed,
+// the deeper nesting and lists.
+TBlockExpansion Joined(const TBlockExpansion& drawing, const TBlockExpansion& added);
 
 // The most figures a drawing's inserts may expand to, and the deepest they
 // may nest: a drawing at both still opens and redraws in a few seconds.
 inline constexpr std::int64_t kMostExpandedFigures = 5'000'000;
 inline constexpr std::int64_t kMostBlockNesting = 1'000;
 bool BlockExpansionAllowed(const TBlockExpansion& expansion);
+// Whether the reader takes records nested as deep as the lists
+// (figures/shaperecords.h): a drawing that nests deeper is not read.
+bool ListsReadable(const TBlockExpansion& expansion);
+
+// Why a step that would add to a drawing is refused: the drawing would
+// expand beyond the bound, or what it adds nest deeper than the reader
+// takes. Either way the drawing, saved, would not open again.
+enum class TGrowth { Taken, ExpandsTooFar, NestsTooDeep };
 
 // The cause said when a drawing, a figure file or a paste is refused for
 // its expansion.
 AnsiString BlockExpansionCause();
-// The message of a file refused for it: "[ path ]", what was not done with
-// the file ("を開けませんでした。"), and the cause.
+// The cause said of a step refused (not Taken).
+AnsiString GrowthCause(TGrowth refused);
+// "[ path ]" and what was not done with the file ("を開けませんでした。").
+AnsiString FileNotDone(const AnsiString& path, const AnsiString& notDone);
+// The message of a file refused for it: FileNotDone and the cause.
 AnsiString BlockExpansionRefusal(const AnsiString& path, const AnsiString& notDone);

@@ -109,7 +109,8 @@ int TRehoming::Definition(int no)
         at = targetDefs_->GetCount();
         copy->no = at;
         copy->use = 0;
-        copy->UpdateBounds(targetDefs_);
+        if (boxes_)
+            copy->UpdateBounds(targetDefs_);
         targetDefs_->AddChild(made.release());
     }
     definitions_[no] = at;

@@ -39,6 +39,11 @@ public:
     // Whether pictures were added to the target (its thumbnails are due).
     bool PicturesAdded() const { return picturesAdded_; }
 
+    // For a target that is only measured afterwards: the definitions copied
+    // in are not bounded (a bound definition writes the same records, so
+    // the definitions found equal are the same).
+    void LeaveBoxes() { boxes_ = false; }
+
 private:
     int FindEqualDefinition(const TGroup& copy, int preferred);
     const std::string& TargetText(int i);
@@ -52,6 +57,7 @@ private:
     std::vector<std::string> targetTexts_;
     std::vector<bool> targetTextMade_;
     bool picturesAdded_ = false;
+    bool boxes_ = true;
 };
 
 // The content of a block definition: its name and its figures' records

@@ -231,12 +231,13 @@ public:
     }
 
     // How far the drawing's inserts expand, measured before any of them or
-    // any definition is bounded.
+    // any definition is bounded: the figures as they will lie in the
+    // layers, as a native reading of the drawing saved measures them.
     TBlockExpansion Expansion() const
     {
         const TList none;
         return MeasureBlockExpansion(placed_, reference != nullptr ? reference->children : none,
-                                     TDefinitionsCounted::Every);
+                                     TDefinitionsCounted::Every, kLayerFigureLevel);
     }
 
     // The block definitions measured once all of them are there, the
@@ -573,7 +574,8 @@ bool LoadJwwBytes(TPageData& doc, std::string_view bytes, JWWHead* header,
     }
     // A drawing whose inserts expand beyond what a drawing may hold is
     // refused before anything places a definition.
-    if (!BlockExpansionAllowed(builder->Expansion())) {
+    const TBlockExpansion expansion = builder->Expansion();
+    if (!BlockExpansionAllowed(expansion)) {
         doc.ExpansionRefused = true;
         return false;
     }
@@ -583,6 +585,7 @@ bool LoadJwwBytes(TPageData& doc, std::string_view bytes, JWWHead* header,
     std::swap(doc.Page, builder->page);
     std::swap(doc.Reference, builder->reference);
     doc.Layers = table;
+    doc.KeepExpansion(expansion);
     if (header && builder->head)
         *header = std::move(*builder->head);
     return true;

@@ -226,7 +226,7 @@ void TDPMainForm::InsertZukeiActionExecute()
         return;
     TPageData& doc = *form->PageData;
     doc.DeselectAll();
-    const bool read = LowerExt(path) == ".vpt" ? form->InsertZukeiFile(path) : form->LoadZukeiFile(path);
+    const bool read = LowerExt(path) == ".vpt" ? form->InsertZukeiFile(path) : form->LoadZukeiFile(path, true);
     if (!read || doc.Selection.empty()) {
         form->RedrawView(true);
         return;

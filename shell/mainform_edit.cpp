@@ -137,10 +137,13 @@ void TDPMainForm::ApplyTransformToCopy()
     // after the paste had taken its step.
     if (!form->EditScalesUsable())
         return;
-    // As a copy does, then pasted in place of the transform.
+    // As a copy does, then pasted in place of the transform. A paste the
+    // drawing does not take leaves it as it was: the transform would move
+    // the figures copied from instead of the copy.
     FillClipboardFrom(*form, &TChildForm::CopySelection);
     const std::uint64_t steps = form->UndoStepsTaken();
-    form->PasteClipboard();
+    if (!form->PasteClipboardAs(Sjis(u8"貼り付け"), true, Sjis(u8"複写できませんでした。")))
+        return;
     // The copy's transform belongs to the same 複写: one Undo takes back
     // both, and never leaves an untransformed copy over the originals.
     form->JoinStepsToNewest(form->UndoStepsTaken() != steps);

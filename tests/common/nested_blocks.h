@@ -12,6 +12,7 @@
 #include "figures/layers.h"
 #include "figures/sen.h"
 
+#include <cstdint>
 #include <memory>
 
 namespace nested_blocks {
@@ -49,6 +50,12 @@ inline void AppendNested(TGReference& library, int levels, int branching)
 
 // An insert of the first of those definitions, at (x, y).
 inline TBlock* InsertOfNested(int first, double x, double y) { return NewInsert(first, x, y); }
+
+// The figures a figure (an insert) draws through the definitions.
+inline std::int64_t Expansion(TZukei& figure, const TList& definitions)
+{
+    return MeasureBlockExpansion(TList{&figure}, definitions, TDefinitionsCounted::None).figures;
+}
 
 // The most levels of the branching whose drawing (an insert of the first
 // definition on a page) the program still takes.

@@ -106,7 +106,7 @@ TEST_F(BlockNestingTest, DrawingsNestingBeyondTheBoundAreRefusedOnEveryRoadAndTh
         TPastePlan plan;
         const TMixStream kept;
         EXPECT_FALSE(doc->PreparePaste(&clip.Figures, &clip.Blocks, source != 0 ? &kept : nullptr, plan)) << source;
-        EXPECT_TRUE(plan.expansionRefused);
+        EXPECT_EQ(plan.refused, TGrowth::ExpandsTooFar);
         unchanged("a paste's plan");
     }
     doc->ClipboardSource = 0;
@@ -135,7 +135,7 @@ TEST_F(BlockNestingTest, DrawingsNestingBeyondTheBoundAreRefusedOnEveryRoadAndTh
     clip.TakeBlocks(taken->Reference.get());
     TPastePlan plan;
     EXPECT_TRUE(doc->PreparePaste(&clip.Figures, &clip.Blocks, nullptr, plan));
-    EXPECT_FALSE(plan.expansionRefused);
+    EXPECT_EQ(plan.refused, TGrowth::Taken);
 }
 
 // Definitions that insert themselves, each other, or name no definition

@@ -5,6 +5,13 @@
 // definitions each inserting the next twice, 60 deep, is refused with its
 // cause on opening, as a figure file and as a paste, and the open drawing
 // stays as it was; a tree one level under the bound opens.
+//
+// Nor can the drafter make a drawing that would then be refused: on a
+// drawing a little under the bound every road that adds inserts (placing a
+// block, every paste and copy, a figure file placed or loaded) is refused
+// with its cause, the drawing as it was; one at the bound, made so, saves
+// and opens again. Grouping and exploding refuse what would nest deeper
+// than a drawing is read.
 
 #include "mainwindow_fixture.h"
 #include "tests/shell/scripted_insert_dialogs.h"
@@ -14,16 +21,24 @@
 #include "figures/block.h"
 #include "figures/blockuses.h"
 #include "figures/layers.h"
+#include "figures/sen.h"
+#include "figures/shaperecords.h"
+#include "shell/insertcommands.h"
 #include "platform/encoding.h"
 #include "platform/filechooser.h"
 #include "tests/common/document_text.h"
 #include "tests/common/nested_blocks.h"
 
 #include <QFile>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -80,6 +95,78 @@ protected:
     ScopedFileChooser installedChooser_{chooser_};
     ScriptedFileBrowser browser_;
     ScopedFileBrowser installedBrowser_{browser_};
+};
+
+// Drawings a little under the bound, or at it, and the roads that add to
+// them.
+class DrawingBoundUserTest : public BlockNestingUserTest {
+protected:
+    // The library: 0 a leaf of 100 lines, 1 a part of 100 inserts of the
+    // leaf (10,100 figures drawn: kPart), 2 a filler inserted nowhere,
+    // whose inserts of the leaf and lines bring the drawing's expansion to
+    // the bound less slack. The page: an insert of the part at (30, 30) at
+    // a fifth of its size, and a line below it to mirror about. The filler
+    // counts once, as the figure list draws it; nothing else draws it.
+    static constexpr std::int64_t kPart = 10100;
+    void SaveNearTheBound(const std::string& name, std::int64_t slack)
+    {
+        TPageData doc;
+        doc.Clear();
+        TGLayar* layer = doc.CreateLayer(0, FirstLayerName(), true, true, true, true, true, 1.0);
+        doc.Page->writeLayer = 0;
+        const auto define = [&doc] {
+            auto* d = new TGroup();
+            d->no = doc.Reference->GetCount();
+            doc.Reference->AddChild(d);
+            return d;
+        };
+        TGroup* leaf = define();
+        for (int i = 0; i < 100; ++i)
+            leaf->AddChild(new TSen(i * 0.1, 0, i * 0.1, 10));
+        TGroup* part = define();
+        for (int i = 0; i < 100; ++i)
+            part->AddChild(nested_blocks::NewInsert(0, (i % 10) * 10, (i / 10) * 10));
+        TGroup* filler = define();
+        layer->AddChild(nested_blocks::NewInsert(1, 30, 30, 0.2, 0.2));
+        layer->AddChild(new TSen(10, 20, 100, 20));
+        const auto measured = [&doc] {
+            return MeasureBlockExpansion(doc.Page->children, doc.Reference->children, TDefinitionsCounted::Every)
+                .figures;
+        };
+        const std::int64_t need = kMostExpandedFigures - slack - measured();
+        for (std::int64_t i = 0; i < need / 101; ++i)
+            filler->AddChild(nested_blocks::NewInsert(0, 0, 0));
+        for (std::int64_t i = 0; i < need % 101; ++i)
+            filler->AddChild(new TSen(0, 0, 1, 1));
+        ASSERT_EQ(measured(), kMostExpandedFigures - slack);
+        ASSERT_EQ(nested_blocks::Expansion(*layer->GetChild(0), doc.Reference->children), kPart);
+        ASSERT_TRUE(doc.SaveToFile(Path(name + ".vp3")));
+        ASSERT_TRUE(SaveFigureFile(Path(name + ".pdz"), TList{layer->GetChild(0)}, XY{0, 0}, doc.Reference.get(),
+                                   doc.Images.get()));
+    }
+    // An insert of the part (the topmost where copies lie on it) alone
+    // selected.
+    void SelectThePart()
+    {
+        main_->Action(TActionId::ModeSelectShapesAction)->trigger();
+        form_->PageData->DeselectAll();
+        Click(31, 31);
+        ASSERT_EQ(form_->PageData->Selection.size(), 1u);
+        const auto* insert = dynamic_cast<const TBlock*>(form_->PageData->Selection[0]);
+        ASSERT_NE(insert, nullptr);
+        ASSERT_EQ(insert->no, 1);
+        ASSERT_NO_FATAL_FAILURE(LetTheRulesRun());
+    }
+    void Trigger(TActionId id)
+    {
+        ASSERT_NO_FATAL_FAILURE(LetTheRulesRun());
+        QAction* action = main_->Action(id);
+        ASSERT_TRUE(action->isEnabled()) << ActionName(id);
+        action->trigger();
+    }
+
+    ScriptedBlockList blocks_;
+    ScopedBlockList installedBlocks_{blocks_};
 };
 
 TEST_F(BlockNestingUserTest, AChainOfTwoHundredOpensShowsSavesReadsBackAndPlacesAsAFigureFile)
@@ -186,6 +273,237 @@ TEST_F(BlockNestingUserTest, ATreeSixtyDeepIsRefusedOnEveryRoadAndTheDrawingStay
     ASSERT_NE(taken, nullptr);
     EXPECT_EQ(taken->PageData->Reference->GetCount(), most);
     EXPECT_EQ(prompter_.Texts().size(), 3u);
+}
+
+// Each road that adds the part's insert once more to a drawing a little
+// under the bound: refused with its cause, the drawing, its steps and its
+// mark as they were.
+TEST_F(DrawingBoundUserTest, EveryRoadThatWouldTakeTheDrawingBeyondTheBoundIsRefused)
+{
+    ASSERT_NO_FATAL_FAILURE(SaveNearTheBound("near", 100));
+    form_ = Open(Path("near.vp3"));
+    ASSERT_NE(form_, nullptr);
+    ASSERT_TRUE(prompter_.Texts().empty());
+    const AnsiString figures = Path("near.pdz");
+    const AnsiString cause = BlockExpansionCause();
+    const auto notDone = [&](const char8_t* what) { return Sjis(what) + "\n" + cause; };
+    struct Road {
+        const char* name;
+        // What the drafter does first (selects, copies, chooses); then the
+        // step that is refused.
+        std::function<void()> prepare, step;
+        AnsiString said;
+    };
+    const Road roads[] = {
+        {"a block placed from the figure list",
+         [&] {
+             blocks_.reply = 1;
+             PressButton(TActionId::InsertBlockAction);
+             ASSERT_EQ(ToolMode, 168);
+         },
+         [&] { Click(120, 120); }, notDone(u8"ブロック図形を配置できませんでした。")},
+        {"a paste",
+         [&] {
+             SelectThePart();
+             Trigger(TActionId::EditCopy1);
+         },
+         [&] { Trigger(TActionId::EditPaste1); }, notDone(u8"貼り付けできませんでした。")},
+        {"a paste in place",
+         [&] {
+             SelectThePart();
+             Trigger(TActionId::EditCopy1);
+         },
+         [&] { Trigger(TActionId::EditPaste2); }, notDone(u8"貼り付けできませんでした。")},
+        {"the copy by base point",
+         [&] {
+             SelectThePart();
+             Trigger(TActionId::EditFukusha);
+             Click(30, 30);
+         },
+         [&] { Click(120, 60); }, notDone(u8"複写できませんでした。")},
+        {"the strip's 複写", [&] { SelectThePart(); },
+         [&] { QTest::mouseClick(main_->OptionFrame()->EditCopyActionButton, Qt::LeftButton); },
+         notDone(u8"複写できませんでした。")},
+        {"the mirror copy",
+         [&] {
+             SelectThePart();
+             Trigger(TActionId::EditHantenFukushaAction);
+         },
+         [&] { Click(60, 20); }, notDone(u8"反転複写できませんでした。")},
+        {"a figure file placed",
+         [&] {
+             InsertFigureFile(figures);
+             ASSERT_EQ(ToolMode, 167);
+         },
+         [&] { Click(120, 120); }, notDone(u8"図形を配置できませんでした。")},
+        {"a figure file inserted", [] {},
+         [&] {
+             browser_.AddChoice(figures);
+             Trigger(TActionId::InsertZukeiAction);
+         },
+         FileNotDone(figures, Sjis(u8"を読み込めませんでした。")) + "\n" + cause},
+        {"a figure file loaded", [] {},
+         [&] {
+             chooser_.AddChoice(figures);
+             Trigger(TActionId::EditSelectLoadAction);
+         },
+         FileNotDone(figures, Sjis(u8"を読み込めませんでした。")) + "\n" + cause},
+    };
+    for (const Road& road : roads) {
+        SCOPED_TRACE(road.name);
+        ASSERT_NO_FATAL_FAILURE(road.prepare());
+        QCoreApplication::processEvents();
+        const std::string before = DocumentTextWithoutTime(*form_->PageData);
+        const int undos = form_->UndoCount();
+        const int modified = form_->PageData->Page->modified;
+        const std::size_t said = prompter_.Texts().size();
+        ASSERT_NO_FATAL_FAILURE(road.step());
+        QCoreApplication::processEvents();
+        ASSERT_EQ(prompter_.Texts().size(), said + 1);
+        EXPECT_EQ(prompter_.Texts().back(), road.said);
+        EXPECT_EQ(DocumentTextWithoutTime(*form_->PageData), before);
+        EXPECT_EQ(form_->UndoCount(), undos);
+        EXPECT_EQ(form_->PageData->Page->modified, modified);
+        main_->Action(TActionId::ModeSelectShapesAction)->trigger();
+    }
+
+    // From another drawing holding the same definitions: the paste brings
+    // none of them, and is refused all the same.
+    TChildForm* near = form_;
+    const AnsiString other = Path("near-other.vp3");
+    ASSERT_TRUE(QFile::copy(QString::fromStdString(FileSystemPath(Path("near.vp3"))),
+                            QString::fromStdString(FileSystemPath(other))));
+    form_ = Open(other);
+    ASSERT_NE(form_, near);
+    ASSERT_NO_FATAL_FAILURE(SelectThePart());
+    Trigger(TActionId::EditCopy1);
+    main_->MdiArea()->setActiveSubWindow(main_->MdiArea()->subWindowList().front());
+    for (QMdiSubWindow* w : main_->MdiArea()->subWindowList())
+        if (w->widget() == near || w->isAncestorOf(near))
+            main_->MdiArea()->setActiveSubWindow(w);
+    form_ = main_->ActiveForm();
+    ASSERT_EQ(form_, near);
+    const std::string before = DocumentTextWithoutTime(*near->PageData);
+    const int undos = near->UndoCount();
+    ASSERT_NO_FATAL_FAILURE(Trigger(TActionId::EditPaste1));
+    EXPECT_EQ(prompter_.Texts().back(), notDone(u8"貼り付けできませんでした。"));
+    EXPECT_EQ(DocumentTextWithoutTime(*near->PageData), before);
+    EXPECT_EQ(near->UndoCount(), undos);
+}
+
+// A drawing the part's insert brings to the bound exactly, by a paste:
+// saved, it opens again. A second paste is refused; after the first is
+// taken away (deleted, or undone) a paste is taken again.
+TEST_F(DrawingBoundUserTest, ADrawingBroughtToTheBoundSavesAndOpensAgain)
+{
+    ASSERT_NO_FATAL_FAILURE(SaveNearTheBound("at", kPart));
+    TChildForm* at = Open(Path("at.vp3"));
+    ASSERT_NE(at, nullptr);
+    form_ = at;
+    ASSERT_NO_FATAL_FAILURE(SelectThePart());
+    Trigger(TActionId::EditCopy1);
+    ASSERT_NO_FATAL_FAILURE(Trigger(TActionId::EditPaste1));
+    ASSERT_EQ(FigureCount(), 3);
+    ASSERT_TRUE(prompter_.Texts().empty());
+    EXPECT_EQ(form_->PageData->MeasureExpansion().figures, kMostExpandedFigures);
+
+    const AnsiString saved = Path("at-saved.vp3"), copy = Path("at-copy.vp3");
+    SaveAs(saved);
+    ASSERT_TRUE(QFile::copy(QString::fromStdString(FileSystemPath(saved)), QString::fromStdString(FileSystemPath(copy))));
+    TChildForm* again = Open(copy);
+    ASSERT_NE(again, at);
+    ASSERT_NE(again, nullptr);
+    EXPECT_TRUE(prompter_.Texts().empty());
+    EXPECT_EQ(DocumentTextWithoutTime(*again->PageData), DocumentTextWithoutTime(*at->PageData));
+
+    // A copy of the part pasted in the drawing opened again is refused.
+    form_ = again;
+    ASSERT_NO_FATAL_FAILURE(SelectThePart());
+    ASSERT_NO_FATAL_FAILURE(Trigger(TActionId::EditCopy1));
+    ASSERT_NO_FATAL_FAILURE(Trigger(TActionId::EditPaste1));
+    ASSERT_EQ(prompter_.Texts().size(), 1u);
+    EXPECT_EQ(FigureCount(), 3);
+    // The part deleted, the paste is taken; undone, taken again.
+    ASSERT_NO_FATAL_FAILURE(SelectThePart());
+    ASSERT_NO_FATAL_FAILURE(Trigger(TActionId::EditDeleteAction));
+    ASSERT_EQ(FigureCount(), 2);
+    ASSERT_NO_FATAL_FAILURE(Trigger(TActionId::EditPaste1));
+    EXPECT_EQ(FigureCount(), 3);
+    EXPECT_EQ(prompter_.Texts().size(), 1u);
+    form_->Undo();
+    ASSERT_EQ(FigureCount(), 2);
+    ASSERT_NO_FATAL_FAILURE(Trigger(TActionId::EditPaste1));
+    EXPECT_EQ(FigureCount(), 3);
+    EXPECT_EQ(prompter_.Texts().size(), 1u);
+}
+
+// Groups nest no deeper than a drawing is read: a line in groups whose
+// deepest list lies one level above the reader's limit is grouped once more,
+// saved and opened again; grouped again, it is refused with its cause, the
+// drawing as it was. A drawing nested one deeper is not read at all.
+TEST_F(BlockNestingUserTest, GroupingNestsNoDeeperThanADrawingIsRead)
+{
+    // The layer's figures lie at level 2; each group opens a list one
+    // level below it.
+    const auto save = [&](const std::string& name, int groups) {
+        TPageData doc;
+        doc.Clear();
+        TGLayar* layer = doc.CreateLayer(0, FirstLayerName(), true, true, true, true, true, 1.0);
+        doc.Page->writeLayer = 0;
+        TZukei* figure = new TSen(10, 10, 60, 40);
+        for (int i = 0; i < groups; ++i) {
+            auto* group = new TGroup();
+            group->AddChild(figure);
+            figure = group;
+        }
+        figure->UpdateBounds(doc.Reference.get());
+        layer->AddChild(figure);
+        return doc.SaveToFile(Path(name));
+    };
+    const int under = kMaxRecordDepth - kLayerFigureLevel - 1;
+    ASSERT_TRUE(save("too-deep.vp3", under + 2));
+    TChildForm* first = main_->ActiveForm();
+    EXPECT_EQ(Open(Path("too-deep.vp3")), first);
+    ASSERT_EQ(prompter_.Texts().size(), 1u);
+
+    ASSERT_TRUE(save("under.vp3", under));
+    form_ = Open(Path("under.vp3"));
+    ASSERT_NE(form_, nullptr);
+    // The outermost group selected, then grouped under the name the prompt
+    // asks for: one text said, and one more when the grouping is refused.
+    const auto select = [&] {
+        main_->Action(TActionId::ModeSelectGroupAction)->trigger();
+        form_->PageData->DeselectAll();
+        Click(35, 25);
+        ASSERT_EQ(form_->PageData->Selection, TList{form_->PageData->CurrentLayer()->GetChild(0)});
+        ASSERT_NO_FATAL_FAILURE(LetTheRulesRun());
+    };
+    const auto group = [&] {
+        main_->Action(TActionId::EditGroupAction)->trigger();
+        QCoreApplication::processEvents();
+    };
+    ASSERT_NO_FATAL_FAILURE(select());
+    ASSERT_NO_FATAL_FAILURE(group());
+    ASSERT_EQ(prompter_.Texts().size(), 2u);
+    SaveAs(Path("at.vp3"));
+    TChildForm* at = form_;
+    ASSERT_TRUE(QFile::copy(QString::fromStdString(FileSystemPath(Path("at.vp3"))),
+                            QString::fromStdString(FileSystemPath(Path("at-again.vp3")))));
+    form_ = Open(Path("at-again.vp3"));
+    ASSERT_NE(form_, nullptr);
+    ASSERT_NE(form_, at);
+    ASSERT_EQ(prompter_.Texts().size(), 2u);
+
+    ASSERT_NO_FATAL_FAILURE(select());
+    const std::string before = DocumentTextWithoutTime(*form_->PageData);
+    const int undos = form_->UndoCount();
+    const int modified = form_->PageData->Page->modified;
+    ASSERT_NO_FATAL_FAILURE(group());
+    ASSERT_EQ(prompter_.Texts().size(), 4u);
+    EXPECT_EQ(prompter_.Texts().back(), Sjis(u8"グループ化できませんでした。\n") + GrowthCause(TGrowth::NestsTooDeep));
+    EXPECT_EQ(DocumentTextWithoutTime(*form_->PageData), before);
+    EXPECT_EQ(form_->UndoCount(), undos);
+    EXPECT_EQ(form_->PageData->Page->modified, modified);
 }
 
 }  // namespace
