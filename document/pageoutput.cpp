@@ -167,7 +167,7 @@ std::unique_ptr<TPrintTiles> ListPrintTiles(const TileRun& run)
     for (int slot = 0; slot < run.doc.Page->GetCount(); ++slot)
         if (TGLayar* layer = DrawnLayer(run.doc, slot); layer != nullptr && layer->show != 0)
             layers.push_back(layer);
-    auto tiles = std::make_unique<TPrintTiles>(std::move(columns), std::move(rows), k, layers);
+    auto tiles = std::make_unique<TPrintTiles>(std::move(columns), std::move(rows), k, layers, run.doc.Reference.get());
     return tiles->Usable() ? std::move(tiles) : nullptr;
 }
 

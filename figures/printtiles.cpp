@@ -1,6 +1,7 @@
 #include "figures/printtiles.h"
 
 #include "figures/bandeddraw.h"
+#include "figures/block.h"
 #include "figures/enko.h"
 #include "figures/layers.h"
 #include "figures/moji.h"
@@ -101,6 +102,60 @@ Carried CarriedBy(const TZukei& f)
     }
 }
 
+// What a figure's print reaches (known false: every tile) and does with
+// what the canvas carries. A container (a group, an insert's placed copy)
+// prints its members in order: it reaches what they reach, and it sets or
+// reads what the first of them that does not leave it sets or reads.
+struct PrintShape {
+    bool known = true;
+    TTileArea box = Nothing();
+    Carried carried = Carried::Leaves;
+};
+
+PrintShape ShapeOf(const TZukei& f, double k, TGroup* blockDefs);
+
+void TakeMembers(const TList& members, double k, TGroup* blockDefs, PrintShape& shape)
+{
+    for (const TZukei* member : members) {
+        if (member == nullptr)
+            continue;
+        const PrintShape m = ShapeOf(*member, k, blockDefs);
+        if (shape.carried == Carried::Leaves)
+            shape.carried = m.carried;
+        shape.known = shape.known && m.known;
+        if (!shape.known)
+            continue;
+        if (m.box.x1 <= m.box.x2 && m.box.y1 <= m.box.y2) {
+            if (shape.box.x1 > shape.box.x2 || shape.box.y1 > shape.box.y2)
+                shape.box = m.box;
+            else {
+                Take(shape.box, m.box.x1, m.box.y1);
+                Take(shape.box, m.box.x2, m.box.y2);
+            }
+        }
+    }
+}
+
+PrintShape ShapeOf(const TZukei& f, double k, TGroup* blockDefs)
+{
+    PrintShape shape;
+    const std::type_info& type = typeid(f);
+    if (f.kind == ZukeiKind::Block && type == typeid(TBlock)) {
+        // The copy the insert prints, placed once for its reach; no
+        // definition (or one being placed already) prints nothing.
+        static_cast<const TBlock&>(f).VisitPlacedCopy(
+            blockDefs, [&](const TGroup& copy) { TakeMembers(copy.children, k, blockDefs, shape); });
+        return shape;
+    }
+    if (BandClassOf(f) == BandFigureClass::Group) {
+        TakeMembers(static_cast<const TGroup&>(f).children, k, blockDefs, shape);
+        return shape;
+    }
+    shape.carried = CarriedBy(f);
+    shape.known = TPrintTiles::PrintReach(f, k, shape.box);
+    return shape;
+}
+
 }  // namespace
 
 bool TPrintTiles::PrintReach(const TZukei& f, double k, TTileArea& box)
@@ -172,7 +227,7 @@ bool TPrintTiles::PrintReach(const TZukei& f, double k, TTileArea& box)
 }
 
 TPrintTiles::TPrintTiles(std::vector<TTileArea> columns, std::vector<TTileArea> rows, double pixelsPerMm,
-                         const std::vector<TGLayar*>& layers)
+                         const std::vector<TGLayar*>& layers, TGroup* blockDefs)
     : columns_(std::move(columns)), rows_(std::move(rows))
 {
     if (columns_.empty() || rows_.empty() || columns_.size() * rows_.size() > kMostTiles || !(pixelsPerMm > 0.0) ||
@@ -240,16 +295,20 @@ TPrintTiles::TPrintTiles(std::vector<TTileArea> columns, std::vector<TTileArea> 
         for (std::size_t i = 0; i < layer.children.size(); ++i) {
             const TZukei* child = layer.children[i];
             const std::size_t g = bases[n] + i;
-            const Carried carried = child != nullptr ? CarriedBy(*child) : Carried::Reads;
-            if (carried == Carried::Reads)
+            PrintShape shape;
+            if (child != nullptr)
+                shape = ShapeOf(*child, pixelsPerMm, blockDefs);
+            else
+                shape.carried = Carried::Reads;
+            if (shape.carried == Carried::Reads)
                 runBackTo(g + 1);
-            else if (carried == Carried::Sets)
+            else if (shape.carried == Carried::Sets)
                 setter = g;
-            TTileArea box;
-            if (child == nullptr || !PrintReach(*child, pixelsPerMm, box)) {
+            if (child == nullptr || !shape.known) {
                 printAlways(g, g + 1);
                 continue;
             }
+            const TTileArea& box = shape.box;
             if (box.x1 > box.x2 || box.y1 > box.y2)
                 continue;
             int c0 = 0, c1 = 0, r0 = 0, r1 = 0;

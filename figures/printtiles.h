@@ -10,9 +10,12 @@
 // printstate_test.cpp guard it):
 // - the reach: a line, an arc, a solid and a text without a frame paint on
 //   the printer canvas only within their geometry widened by their pen, end
-//   marks and one character; every other figure (groups, inserts,
-//   dimensions, points, polygons, paths, rectangle figures, labelled lines,
-//   framed texts, classes derived from these) is printed on every tile;
+//   marks and one character; a group and an insert paint only where their
+//   members do (an insert's members are those of the copy it prints, placed
+//   once per print for the lists), when every member's reach is known; every
+//   other figure (dimensions, points, polygons, paths, rectangle figures,
+//   labelled lines, framed texts, classes derived from these) is printed on
+//   every tile;
 // - what the canvas carries from one figure to the next: a figure's print
 //   depends on the figures printed before it only through the pen, the
 //   brush, the dash pattern and the curve flag (a tile makes its pen and
@@ -24,7 +27,9 @@
 //   is none), and the page's figures from its last one of these to its end,
 //   so that the next tile starts as after the whole page. The curve flag
 //   falls at the first arc traced, and an arc traces only on the tiles its
-//   box meets, which print it.
+//   box meets, which print it. A group or an insert prints its members in
+//   order: it sets or reads what the first of them that does not leave the
+//   canvas as it was sets or reads.
 
 #include <cstddef>
 #include <cstdint>
@@ -54,11 +59,12 @@ public:
     // rows[j] the world y span of row j (x1..x2 and y1..y2 of each used),
     // both ascending; pixelsPerMm the printer canvas's page pixels per
     // millimetre. The layers are those the page prints, in order (hidden
-    // ones print nothing and may be left out). Usable() is false when the
-    // road cannot be taken (a layer of a derived class, too many tiles):
-    // the page is then printed plainly.
+    // ones print nothing and may be left out), their inserts naming the
+    // definitions of blockDefs. Usable() is false when the road cannot be
+    // taken (a layer of a derived class, too many tiles): the page is then
+    // printed plainly.
     TPrintTiles(std::vector<TTileArea> columns, std::vector<TTileArea> rows, double pixelsPerMm,
-                const std::vector<TGLayar*>& layers);
+                const std::vector<TGLayar*>& layers, TGroup* blockDefs);
 
     bool Usable() const { return usable_; }
     int Columns() const { return int(columns_.size()); }

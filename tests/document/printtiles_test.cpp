@@ -8,6 +8,7 @@
 #include "document_fixture.h"
 #include "../common/printed_pages.h"
 #include "document/pageoutput.h"
+#include "figures/block.h"
 #include "figures/layers.h"
 #include "figures/moji.h"
 #include "figures/printtiles.h"
@@ -23,6 +24,8 @@
 #include <QByteArray>
 #include <QPicture>
 #include <QTemporaryDir>
+
+#include <random>
 
 #include <string>
 #include <vector>
@@ -130,6 +133,63 @@ TEST_F(PrintTilesTest, PrintedPagesAreThoseOfEveryFigureOnEveryTile)
 {
     for (int page = 0; page < PageCount(); ++page) {
         FillPage(unsigned(page) + 11);
+        for (const Output& o : kOutputs) {
+            SCOPED_TRACE(testing::Message() << "page " << page << ", tiles of " << o.tileLimit << ", zoom " << o.zoom);
+            const TPageOutputSettings s = SettingsOf(o);
+            QByteArray plain;
+            {
+                PlainRoad road;
+                plain = Printed(s);
+            }
+            ASSERT_FALSE(plain.isEmpty());
+            ASSERT_TRUE(Printed(s) == plain);
+        }
+        doc_.Clear();
+    }
+}
+
+// Groups and inserts are printed on the tiles their members reach: pages
+// of inserts (nested, turned, scaled, naming no definition) of definitions
+// of dressed figures, and groups of them, print as on the plain road.
+TEST_F(PrintTilesTest, PagesOfGroupsAndInsertsPrintAsEveryFigureOnEveryTile)
+{
+    for (int page = 0; page < PageCount(); ++page) {
+        const unsigned variant = unsigned(page) + 21;
+        random_pages::Builder builder(variant);
+        std::mt19937 random(variant);
+        AddLayers(doc_, {"a", "b"});
+        TGroup& library = *doc_.Reference;
+        random_pages::Builder::FillLibrary(library);
+        // Definitions of dressed figures about their origin, the second
+        // inserting the first.
+        for (int d = 0; d < 2; ++d) {
+            auto* definition = new TGroup();
+            for (int i = 0; i < 6; ++i) {
+                TZukei* f = printed_pages::DressedFigure(builder, random, variant + unsigned(d), builder.Pick(11), library);
+                f->SelectAllVertices(true);
+                f->Transform(0.0, 0.0, -f->left, -f->top, 1.0, 1.0, 0.0, 0, &library);
+                definition->AddChild(f);
+            }
+            if (d == 1)
+                definition->AddChild(random_pages::Builder::Insert(int(library.GetCount()) - 1, 5.0, 5.0, 0.3, 0.5, library));
+            library.AddChild(definition);
+            definition->UpdateBounds(&library);
+        }
+        const int count = int(library.GetCount());
+        for (int n = 0; n < 2; ++n) {
+            TGLayar& layer = *doc_.Layers[std::size_t(n)];
+            builder.FillWithInserts(layer, library, 60);
+            for (int i = 0; i < 40; ++i) {
+                const double x = builder.X(), y = builder.Y();
+                layer.AddChild(random_pages::Builder::Insert(builder.Pick(count + 1), x, y, builder.Turn(),
+                                                             builder.Pick(2) == 0 ? 1.0 : 2.5, library));
+                auto* group = new TGroup();
+                for (int m = 0; m < 3; ++m)
+                    group->AddChild(printed_pages::DressedFigure(builder, random, variant, builder.Pick(13), library));
+                group->UpdateBounds(&library);
+                layer.AddChild(group);
+            }
+        }
         for (const Output& o : kOutputs) {
             SCOPED_TRACE(testing::Message() << "page " << page << ", tiles of " << o.tileLimit << ", zoom " << o.zoom);
             const TPageOutputSettings s = SettingsOf(o);

@@ -5,6 +5,7 @@
 // such figure).
 #include "figures/printtiles.h"
 
+#include "figures/block.h"
 #include "figures/layers.h"
 #include "figures/moji.h"
 #include "figures/sen.h"
@@ -21,6 +22,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <typeinfo>
 #include <vector>
@@ -114,7 +116,7 @@ protected:
         layer_.AddChild(line);
         return line;
     }
-    TPrintTiles Tiles() { return TPrintTiles(columns_, rows_, 10.0, {&layer_}); }
+    TPrintTiles Tiles() { return TPrintTiles(columns_, rows_, 10.0, {&layer_}, &definitions_); }
     // The counts printed on each tile, row by row from the bottom.
     std::vector<std::size_t> Counts()
     {
@@ -128,6 +130,7 @@ protected:
     }
 
     TGLayar layer_;
+    TGroup definitions_;
     std::vector<TTileArea> columns_, rows_;
 };
 
@@ -179,15 +182,98 @@ TEST_F(TileListsTest, AFigureBeforeAnyThatSetsThePenIsPrintedWithThePagesFirstFi
     EXPECT_EQ(Counts(), (std::vector<std::size_t>{4, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3}));
 }
 
+// A group or an insert is printed on the tiles its members reach, as the
+// insert places them; wherever a member's reach is not known, on every tile.
+TEST_F(TileListsTest, AGroupOrAnInsertIsPrintedOnTheTilesItsMembersReach)
+{
+    // The library: 0 a line of 10 mm up to the right, 1 an insert of 0 and
+    // another 300 mm to the right, 2 a point.
+    auto* line = new TGroup();
+    line->AddChild(new TSen(0, 0, 10, 10));
+    auto* nested = new TGroup();
+    auto* inner = new TBlock();
+    inner->no = 0;
+    nested->AddChild(inner);
+    auto* farther = new TBlock();
+    farther->no = 0;
+    farther->dx = 300;
+    nested->AddChild(farther);
+    auto* point = new TTen();
+    point->point.x = 5;
+    point->point.y = 5;
+    point->UpdateBounds(nullptr);
+    auto* pointed = new TGroup();
+    pointed->AddChild(point);
+    for (TGroup* d : {line, nested, pointed})
+        definitions_.AddChild(d);
+    for (TGroup* d : {line, nested, pointed})
+        d->UpdateBounds(&definitions_);
+
+    const auto insert = [this](int no, double x, double y, double sx = 1.0, double rad = 0.0) -> TZukei* {
+        auto* b = new TBlock();
+        b->no = no;
+        b->dx = x;
+        b->dy = y;
+        b->sx = b->sy = sx;
+        b->rad = rad;
+        b->UpdateBounds(&definitions_);
+        return b;
+    };
+    struct Case {
+        const char* name;
+        std::function<TZukei*()> make;
+        // The tiles (column, row) it is printed on besides every tile.
+        std::vector<std::pair<int, int>> tiles;
+        bool everywhere = false;
+    };
+    const Case cases[] = {
+        {"a group of lines",
+         [] {
+             auto* g = new TGroup();
+             g->AddChild(new TSen(10, 10, 20, 20));
+             g->AddChild(new TSen(110, 10, 120, 20));
+             g->UpdateBounds(nullptr);
+             return g;
+         },
+         {{0, 0}, {1, 0}}},
+        {"an insert", [&] { return insert(0, 210, 110); }, {{2, 1}}},
+        {"an insert turned and doubled", [&] { return insert(0, 150, 250, 2.0, M_PI / 2); }, {{1, 2}}},
+        {"an insert mirrored", [&] { return insert(0, 250, 50, -1.0); }, {{2, 0}}},
+        // One box holds what the members reach.
+        {"inserts nested", [&] { return insert(1, 10, 210); }, {{0, 2}, {1, 2}, {2, 2}, {3, 2}}},
+        {"a group of an insert",
+         [&] {
+             auto* g = new TGroup();
+             g->AddChild(insert(0, 110, 310));
+             g->UpdateBounds(&definitions_);
+             return g;
+         },
+         {{1, 3}}},
+        {"an insert of a point", [&] { return insert(2, 10, 10); }, {}, true},
+        {"an insert naming no definition", [&] { return insert(7, 10, 10); }, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        layer_.DeleteAllChildren();
+        layer_.AddChild(c.make());
+        // The page's end, which every tile prints.
+        Line(350, 350, 360, 360);
+        std::vector<std::size_t> expected(16, c.everywhere ? 2 : 1);
+        for (const auto& [column, row] : c.tiles)
+            expected[std::size_t(row * 4 + column)] = 2;
+        EXPECT_EQ(Counts(), expected);
+    }
+}
+
 class TOwnLayer : public TGLayar {};
 
 TEST_F(TileListsTest, ALayerOfAnotherClassOrTooManyTilesTakeThePlainRoad)
 {
     Line(10, 10, 20, 20);
     TOwnLayer other;
-    EXPECT_FALSE(TPrintTiles(columns_, rows_, 10.0, {&other}).Usable());
+    EXPECT_FALSE(TPrintTiles(columns_, rows_, 10.0, {&other}, &definitions_).Usable());
     std::vector<TTileArea> many(300, TTileArea{0, 0, 1, 1});
-    EXPECT_FALSE(TPrintTiles(many, many, 10.0, {&layer_}).Usable());
+    EXPECT_FALSE(TPrintTiles(many, many, 10.0, {&layer_}, &definitions_).Usable());
     EXPECT_TRUE(Tiles().Usable());
 }
 
