@@ -15,7 +15,8 @@
 //   figures that reach it), beside the floor: the same tiles on the same
 //   canvas, each printing the lines whose box meets it from lists made
 //   beforehand; and the whole export, its files written and joined,
-//   beside that floor;
+//   beside that floor; the tiles of a sheet of inserts drawing as many
+//   lines, beside the same floor;
 // - the whole page printed to a PDF file by the desktop's PDF printer;
 // - the same as a whole process at 100,000 lines, from the drawing's file
 //   to the PDF file (a process that starts as the program, reads the file
@@ -27,6 +28,7 @@
 
 #include "document/pagedata.h"
 #include "document/pageoutput.h"
+#include "figures/block.h"
 #include "figures/layers.h"
 #include "figures/sen.h"
 #include "output/pagemetrics.h"
@@ -426,6 +428,63 @@ BENCHMARK(BM_BitmapA0TilesBesideFloor)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->MinTime(4);
+
+// The A0 sheet of inserts of one definition of 100 lines of 2 to 20 mm
+// within 40 mm of its origin, placed anywhere on the sheet and turned,
+// drawing `figures` lines in all.
+TPageData& A0Inserts(int figures)
+{
+    static std::map<int, std::unique_ptr<TPageData>> kept;
+    auto& doc = kept[figures];
+    if (doc)
+        return *doc;
+    doc = std::make_unique<TPageData>();
+    TGLayar* layer = doc->CreateLayer(0, "0", true, true, true, true, true, 1.0);
+    std::mt19937 random(20240612);
+    std::uniform_real_distribution<double> at(0.0, 40.0), length(2.0, 20.0), angle(0.0, 6.283185307179586),
+        x(0.0, 841.0), y(0.0, 1189.0);
+    auto* definition = new TGroup();
+    for (int i = 0; i < 100; ++i) {
+        const double x1 = at(random), y1 = at(random), l = length(random), a = angle(random);
+        auto* line = new TSen(x1, y1, x1 + l * std::cos(a), y1 + l * std::sin(a));
+        line->penWidth = 0.13 + 0.1 * (i % 3);
+        definition->AddChild(line);
+    }
+    doc->Reference->AddChild(definition);
+    definition->UpdateBounds(doc->Reference.get());
+    for (int i = 0; i < figures / 100; ++i) {
+        auto* insert = new TBlock();
+        insert->no = 0;
+        insert->dx = x(random);
+        insert->dy = y(random);
+        insert->rad = angle(random);
+        insert->UpdateBounds(doc->Reference.get());
+        layer->AddChild(insert);
+    }
+    doc->Page->writeLayer = 0;
+    return *doc;
+}
+
+// The export's tiles of a sheet of inserts beside the floor of as many
+// lines as they draw, by turns: each tile prints the inserts that reach it,
+// so that the ratio stays as the lines' own rather than growing with the
+// tiles (140) as when every insert was printed on every tile.
+void BM_BitmapA0InsertTilesBesideFloor(benchmark::State& state)
+{
+    EnsureApplication();
+    TPageData& inserts = A0Inserts(int(state.range(0)));
+    TPageData& lines = A0Drawing(int(state.range(0)));
+    A0Bitmap bitmap;
+    A0TilesFloor floor(lines, bitmap);
+    MeasureBesideFloor(state, "tiles_ms", [&] { bitmap.DrawTiles(inserts); }, [&] { floor.Run(); });
+}
+BENCHMARK(BM_BitmapA0InsertTilesBesideFloor)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 // The whole export, its tile files written and joined into the file,
 // beside the same floor, by turns.
