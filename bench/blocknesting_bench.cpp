@@ -15,6 +15,8 @@
 //   page), opened and redrawn; the counter figures is its measured
 //   expansion. What the bound was chosen by: a drawing at it opens and
 //   shows in a few seconds.
+// - FirstStepCheck: what a step adding an insert costs at worst to know the
+//   drawing stays within the bound (see below).
 #include "bench_main.h"
 #include "bench_support.h"
 #include "figure_documents.h"
@@ -29,6 +31,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -149,9 +152,54 @@ void BM_TreeAtTheBound(benchmark::State& state)
     state.counters["figures"] = double(ExpansionOf(*doc).figures);
 }
 
+// A page of `figures` figures, a tenth of them inserts of a definition of
+// ten lines, the rest lines; what its inserts expand to not yet known, as
+// after a drawing is made by an import rather than read.
+std::unique_ptr<TPageData> PageOfInserts(int figures)
+{
+    auto doc = EmptyDrawing();
+    auto* definition = new TGroup();
+    for (int i = 0; i < 10; ++i)
+        definition->AddChild(new TSen(i, 0, i, 10));
+    doc->Reference->AddChild(definition);
+    TGLayar* layer = doc->CurrentLayer();
+    for (int i = 0; i < figures; ++i) {
+        const double x = (i % 1000) * 0.4, y = (i / 1000) * 0.3;
+        if (i % 10 == 0)
+            layer->AddChild(nested_blocks::NewInsert(0, x, y, 0.02, 0.02));
+        else
+            layer->AddChild(new TSen(x, y, x + 0.3, y + 0.2));
+    }
+    return doc;
+}
+
+// The unlucky step that adds an insert: the first on a drawing whose
+// expansion is not known, which measures the whole drawing once
+// (TPageData::TakesGrowth, MeasureExpansion), beside the floor of a walk
+// over the page's figures that tells the inserts among them; at 10,000,
+// 100,000 and 1,000,000 figures. A step on a drawing read, or after the
+// first, costs only the measure of what it adds.
+void BM_FirstStepCheck(benchmark::State& state)
+{
+    EnsureApplication();
+    const auto doc = PageOfInserts(int(state.range(0)));
+    std::int64_t inserts = 0;
+    MeasureBesideFloor(
+        state, "check_ms", [&] { benchmark::DoNotOptimize(doc->MeasureExpansion()); },
+        [&] {
+            doc->ForEachLayer([&](TGLayar* layer, int) {
+                for (const TZukei* f : layer->children)
+                    inserts += f->kind == ZukeiKind::Block && dynamic_cast<const TBlock*>(f) != nullptr;
+            });
+            benchmark::DoNotOptimize(inserts);
+        });
+    state.counters["figures"] = double(state.range(0));
+}
+
 }  // namespace
 
 BENCHMARK(BM_Chain)->Arg(25)->Arg(50)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_FirstStepCheck)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(BM_TreeAtTheBound)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 
 KUVO_BENCHMARK_MAIN()
