@@ -455,6 +455,18 @@ void TOptionFrame::MoveStripToTop(QFrame* strip)
     MakeCurrent(strip);
 }
 
+void TOptionFrame::TakeBackStrip(QFrame* strip)
+{
+    if (strip == nullptr || strip->parentWidget() == this ||
+        std::find(strips_.begin(), strips_.end(), strip) == strips_.end())
+        return;
+    strip->setParent(this);
+    const bool current = strip == current_;
+    layout_->insertWidget(current ? 0 : layout_->count(), strip);
+    strip->setVisible(current);
+    TellShownHeight(ShownHeight());
+}
+
 void TOptionFrame::BindNumberBox(TListEdit_F* box, double* field, TValueCheck check)
 {
     Binding& b = bindings_[box];

@@ -707,7 +707,12 @@ bool TDocumentWindows::InputText(const AnsiString* replaceWith, std::vector<Ansi
     textInput_->SetText(replaceWith != nullptr ? Cp932ToQString(*replaceWith) : QString());
     if (TOptionFrame* bar = main_.OptionFrame())
         textInput_->HouseStrip(bar->TextPanel);
-    if (textInput_->exec() != QDialog::Accepted)
+    const bool accepted = textInput_->exec() == QDialog::Accepted;
+    // The strip goes back to the bar, where the text tool shows it for the
+    // next text.
+    if (TOptionFrame* bar = main_.OptionFrame())
+        bar->TakeBackStrip(bar->TextPanel);
+    if (!accepted)
         return false;
     lines = textInput_->Lines();
     return true;
