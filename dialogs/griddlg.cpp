@@ -1,5 +1,6 @@
 #include "dialogs/griddlg.h"
 
+#include "dialogs/showntext.h"
 #include "dialogs/typedlimitedit.h"
 #include "platform/encoding.h"
 #include "platform/numtext.h"
@@ -30,6 +31,7 @@ QComboBox* PitchBox(QWidget* parent, const char* name)
     for (const char* item : {"10", "50", "100", "455", "910", "1000", "1820"})
         box->addItem(QString::fromLatin1(item));
     box->setEditText(QStringLiteral("1820"));
+    TakeTypedTextAsIs(box);
     return box;
 }
 

@@ -1,5 +1,6 @@
 #include "dialogs/layerpropertydlg.h"
 
+#include "dialogs/showntext.h"
 #include "geometry/calculator.h"
 #include "platform/dialogrunner.h"
 #include "platform/encoding.h"
@@ -39,6 +40,7 @@ TLayerPropertyDlg::TLayerPropertyDlg(QWidget* parent) : QDialog(parent)
     for (const char* item : {"1", "10", "30", "50", "100", "200", "300", "500", "600", "1000"})
         Edit_Scale->addItem(QString::fromLatin1(item));
     Edit_Scale->setEditText(QStringLiteral("1"));
+    TakeTypedTextAsIs(Edit_Scale);
     CheckBox_Show = new QCheckBox(Q("表    示"), this);
     CheckBox_Show->setObjectName("CheckBox_Show");
     CheckBox_Edit = new QCheckBox(Q("編    集"), this);

@@ -563,7 +563,7 @@ void TOptionFrame::DropDown(TListEdit_F* box)
     if (b.list)
         for (int i = 0; i < b.list->Count(); ++i)
             ComboBox1->addItem(Cp932ToQString((*b.list)[i]));
-    ComboBox1->setEditable(b.kind != ListKind::PickOnly);
+    ComboBox1->SetEditable(b.kind != ListKind::PickOnly);
 }
 
 TCaptionLabel* TOptionFrame::AddCaptionLabel(QFrame* strip, const QString& text, const QString& hint,

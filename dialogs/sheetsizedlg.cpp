@@ -1,5 +1,6 @@
 #include "dialogs/sheetsizedlg.h"
 
+#include "dialogs/showntext.h"
 #include "dialogs/typedlimitedit.h"
 #include "output/pagemetrics.h"
 #include "platform/ansistring.h"
@@ -69,6 +70,14 @@ TSheetSizeDlg::TSheetSizeDlg(QWidget* parent) : QDialog(parent)
     for (const char* item : {"1", "10", "30", "50", "100", "200", "300", "500", "600", "1000"})
         ComboBox1->addItem(QString::fromLatin1(item));
     ComboBox1->setEditText(QStringLiteral("1"));
+    TakeTypedTextAsIs(ComboBox1);
+    // The texts it opens with stand for the fields until a setter writes
+    // another: a box nobody edited gives back its field.
+    NoteShownText(LabeledEdit1);
+    NoteShownText(LabeledEdit2);
+    NoteShownText(LabeledEdit3);
+    NoteShownText(LabeledEdit4);
+    NoteShownText(ComboBox1);
     PrintRefButton = new QPushButton(Q("印刷ｻｲｽﾞから参照(&R)..."), this);
     PrintRefButton->setObjectName("PrintRefButton");
     PrintRefButton->setToolTip(Q("プリンタの用紙サイズを参照する"));
