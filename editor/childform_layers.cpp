@@ -244,6 +244,33 @@ void TChildForm::MoveWriteLayer(TLayerMove move)
     RedrawView(true);
 }
 
+namespace {
+
+// Whether the layers differ in what the layer list edits: the write layer
+// and each layer's name, scale and switches (a new scale moves the
+// layer's figures with it).
+bool LayerListEdited(const TGPage& before, const TGPage& after)
+{
+    if (before.writeLayer != after.writeLayer || before.GetCount() != after.GetCount())
+        return true;
+    const auto same = [](double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); };
+    for (int i = 0; i < after.GetCount(); ++i) {
+        const auto* was = dynamic_cast<const TGLayar*>(before.GetChild(i));
+        const auto* now = dynamic_cast<const TGLayar*>(after.GetChild(i));
+        if (was == nullptr || now == nullptr) {
+            if (was != now)
+                return true;
+            continue;
+        }
+        if (!(was->layerName == now->layerName) || !same(was->scale, now->scale) || was->show != now->show ||
+            was->edit != now->edit || was->search != now->search)
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 void TChildForm::EditLayers()
 {
     if (!PageData || host_.dialogs == nullptr)
@@ -271,7 +298,8 @@ void TChildForm::EditLayers()
     const bool accepted = host_.dialogs->EditLayerList(values);
     if (!self)
         return;
-    if (accepted) {
+    // Confirmed with nothing changed, it is as cancelled: no step, no mark.
+    if (accepted && LayerListEdited(*before->Page, *PageData->Page)) {
         MakeUndoRoom();
         RedrawView(true);
         PageData->Page->modified = 1;

@@ -45,6 +45,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <memory>
 #include <optional>
@@ -658,16 +659,23 @@ bool TDocumentWindows::EditSheetSize(TSheetSizeValues& values)
     dialog.SetPrintableWidth(values.printableWidth);
     dialog.SetPrintableHeight(values.printableHeight);
     dialog.SetScale(values.scale);
+    const auto held = [&dialog] {
+        return std::array{dialog.OriginX(),       dialog.OriginY(),         dialog.SheetWidth(), dialog.SheetHeight(),
+                          dialog.PrintableWidth(), dialog.PrintableHeight(), dialog.Scale()};
+    };
+    const auto taken = held();
     main_.RestoreCanvasInput(true);
     if (RunDialog(dialog) != QDialog::Accepted)
         return false;
-    values.originX = dialog.OriginX();
-    values.originY = dialog.OriginY();
-    values.width = dialog.SheetWidth();
-    values.height = dialog.SheetHeight();
-    values.printableWidth = dialog.PrintableWidth();
-    values.printableHeight = dialog.PrintableHeight();
-    values.scale = dialog.Scale();
+    // A value the dialog gives back as it held it once filled is the
+    // drawing's own, whole: also one its setter refused (a sheet whose
+    // origin lies beyond the setter's bounds, as a file may hold it).
+    const auto given = held();
+    double* const fields[] = {&values.originX,       &values.originY,         &values.width, &values.height,
+                              &values.printableWidth, &values.printableHeight, &values.scale};
+    for (std::size_t k = 0; k < given.size(); ++k)
+        if (!(given[k] == taken[k]))
+            *fields[k] = given[k];
     return true;
 }
 
