@@ -197,8 +197,9 @@ TEST_F(SettingRunsUserTest, ARunOfSettingChangesIsOneUndoStepBehindTheEditBefore
         for (const Picker& p : pickers)
             rows.push_back({std::string("the ") + p.name + " picked" + (selected ? " on everything" : ""),
                             [this, p, selected](int n) {
-                                if (selected && n == 0)
+                                if (selected && n == 0) {
                                     ASSERT_NO_FATAL_FAILURE(SelectEverything());
+                                }
                                 ASSERT_NO_FATAL_FAILURE(Pick(p.button(), p.popup(), p.first + n));
                             },
                             true});
@@ -341,15 +342,15 @@ TEST_F(SettingRunsUserTest, CtrlZUndoesTheLastStepAfterAToolsEscapeAPickerAndThe
     EXPECT_EQ(FirstLayerFigures(), 2);
     ASSERT_NO_FATAL_FAILURE(CtrlZ());
     EXPECT_EQ(FirstLayerFigures(), 1);
-    // The line selected and given a colour from the picker.
+    // A pen colour from the picker, nothing selected: the drawing's last
+    // step, which Ctrl+Z takes back.
     PressButton(TActionId::ModeSelectShapesAction);
-    Click(30, 10);
-    ASSERT_EQ(form_->PageData->Selection.size(), 1u);
-    const std::int32_t black = LineAt(0)->penColor;
+    const std::int32_t black = form_->PageData->Page->penColor;
     ASSERT_NO_FATAL_FAILURE(Pick(Bar().AttrPenColorSettingButton, *Bar().PopupColorDlg(), 18));
-    ASSERT_NE(LineAt(0)->penColor, black);
+    ASSERT_NE(form_->PageData->Page->penColor, black);
     ASSERT_NO_FATAL_FAILURE(CtrlZ());
-    EXPECT_EQ(LineAt(0)->penColor, black);
+    EXPECT_EQ(form_->PageData->Page->penColor, black);
+    EXPECT_EQ(FirstLayerFigures(), 1);
     // A click on the drawing's title bar, in the select mode.
     QMdiSubWindow* window = main_->ActiveDocumentWindow();
     const int title = window->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window);
