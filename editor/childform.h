@@ -471,7 +471,9 @@ public:
     // Reads the file into this window's document by its extension (any
     // letter case); false, and the window's document as it was, when the
     // file is of no kind read here, not a regular file, unreadable or broken
-    // (ReportOpenFailure, unless the reader told the user itself). Whether
+    // (ReportOpenFailure, unless the reader told the user itself), or holds
+    // block inserts that expand beyond what a drawing may hold
+    // (BlockExpansionRefusal said, no beep, before any insert was placed). Whether
     // the file is there is the caller's to ask, once: a file gone meanwhile
     // fails as a broken one does. readAhead,
     // for the native container only: asked where the file would be read, it
