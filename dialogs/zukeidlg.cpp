@@ -5,6 +5,7 @@
 #include "document/containerfile.h"
 #include "document/figurefile.h"
 #include "document/pagedata.h"
+#include "figures/blockuses.h"
 #include "figures/group.h"
 #include "figures/layers.h"
 #include "figures/pasterehome.h"
@@ -261,7 +262,8 @@ std::unique_ptr<TGroup> TZukeiDlg::ReadNative(const AnsiString& path)
     const int base = doc.Images->Count();
     TFigureFileContent content;
     if (!ReadFigureFile(path, base, content) || content.figures == nullptr) {
-        ShowMessage(Sjis(u8"参照リストはありませんでした。"));
+        ShowMessage(content.expansionRefused ? BlockExpansionRefusal(path, Sjis(u8"を読み込めませんでした。"))
+                                             : Sjis(u8"参照リストはありませんでした。"));
         return nullptr;
     }
     AppendEntries(*content.images, *doc.Images);
@@ -302,11 +304,37 @@ std::unique_ptr<TGroup> TZukeiDlg::ReadJwk(const AnsiString& path)
     return definition;
 }
 
-bool TZukeiDlg::Take(std::unique_ptr<TGroup> definition, int index)
+bool TZukeiDlg::Take(const AnsiString& path, const std::function<std::unique_ptr<TGroup>()>& read, int index)
 {
+    TPageData& doc = *Document;
+    TGReference& library = *doc.Reference;
+    // What the read brings in before the definition is taken (the file's
+    // definitions, its pictures) goes again when the definition is refused.
+    const std::size_t definitionsBefore = library.children.size();
+    const int picturesBefore = doc.Images->Count();
+    std::unique_ptr<TGroup> definition = read();
     if (definition == nullptr)
         return false;
-    TGReference& library = *Document->Reference;
+    // The drawing as it would stand with the definition: the inserts of a
+    // definition replaced draw the new one, as often as they are placed.
+    TList definitions = library.children;
+    if (index < 0)
+        definitions.push_back(definition.get());
+    else
+        definitions[std::size_t(index)] = definition.get();
+    if (!BlockExpansionAllowed(MeasureBlockExpansion(doc.Page->children, definitions, TDefinitionsCounted::Every))) {
+        std::vector<std::uint32_t> brought;
+        for (std::size_t i = definitionsBefore; i < library.children.size(); ++i)
+            brought.push_back(std::uint32_t(i));
+        library.DeleteChildrenAt(brought);
+        if (doc.Images->Count() > picturesBefore) {
+            while (doc.Images->Count() > picturesBefore)
+                doc.Images->RemoveEntry(doc.Images->Count() - 1);
+            doc.RebuildThumbnails();
+        }
+        ShowMessage(BlockExpansionRefusal(path, Sjis(u8"を読み込めませんでした。")));
+        return false;
+    }
     TGroup* placed = definition.release();
     if (index < 0) {
         library.AddChild(placed);
@@ -322,18 +350,24 @@ bool TZukeiDlg::Take(std::unique_ptr<TGroup> definition, int index)
     return true;
 }
 
-bool TZukeiDlg::AddNativeFigureFile(const AnsiString& path) { return Take(ReadNative(path), -1); }
+bool TZukeiDlg::AddNativeFigureFile(const AnsiString& path)
+{
+    return Take(path, [&] { return ReadNative(path); }, -1);
+}
 
 bool TZukeiDlg::ReplaceFromNativeFigureFile(const AnsiString& path, int index)
 {
-    return index >= 0 && index < FigureCount() && Take(ReadNative(path), index);
+    return index >= 0 && index < FigureCount() && Take(path, [&] { return ReadNative(path); }, index);
 }
 
-bool TZukeiDlg::AddJwkFigureFile(const AnsiString& path) { return Take(ReadJwk(path), -1); }
+bool TZukeiDlg::AddJwkFigureFile(const AnsiString& path)
+{
+    return Take(path, [&] { return ReadJwk(path); }, -1);
+}
 
 bool TZukeiDlg::ReplaceFromJwkFigureFile(const AnsiString& path, int index)
 {
-    return index >= 0 && index < FigureCount() && Take(ReadJwk(path), index);
+    return index >= 0 && index < FigureCount() && Take(path, [&] { return ReadJwk(path); }, index);
 }
 
 void TZukeiDlg::done(int result)

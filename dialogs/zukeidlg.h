@@ -18,6 +18,7 @@
 #include <QDialog>
 #include <QSize>
 
+#include <functional>
 #include <memory>
 
 class QLabel;
@@ -77,7 +78,7 @@ public:
 
     // The figures of a figure file as a new definition at the end of the
     // list, or in place of definition index. False, the copy unchanged,
-    // when the file gives none.
+    // when the file gives none or the drawing would expand too far with it.
     bool AddNativeFigureFile(const AnsiString& path);
     bool ReplaceFromNativeFigureFile(const AnsiString& path, int index);
     bool AddJwkFigureFile(const AnsiString& path);
@@ -104,9 +105,12 @@ private:
     // A definition read from a file, or null (its message or beep given).
     std::unique_ptr<TGroup> ReadNative(const AnsiString& path);
     std::unique_ptr<TGroup> ReadJwk(const AnsiString& path);
-    // The definition read (null: none, nothing changes) at the end of the
-    // list (index -1) or in place of definition index, the old one freed.
-    bool Take(std::unique_ptr<TGroup> definition, int index);
+    // The definition read from path (null: none, nothing changes) at the
+    // end of the list (index -1) or in place of definition index, the old
+    // one freed. Refused, with its message and what the read brought in
+    // taken away again, when the drawing's inserts would then expand beyond
+    // what a drawing may hold.
+    bool Take(const AnsiString& path, const std::function<std::unique_ptr<TGroup>()>& read, int index);
 
     TDefFolder* folders_;
     AnsiString iniFileName_;

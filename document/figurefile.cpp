@@ -3,6 +3,7 @@
 #include "document/containerfile.h"
 #include "figures/dpath.h"
 #include "figures/block.h"
+#include "figures/blockuses.h"
 #include "figures/group.h"
 #include "figures/pasterehome.h"
 #include "figures/polygon.h"
@@ -248,6 +249,14 @@ bool TakeContent(std::unique_ptr<TGReference> figures, std::unique_ptr<TMixStrea
         if (!ParseFigureFileText(blocksText, imageBase, blocks))
             return false;
         images->RemoveEntry(last);
+    }
+    if (figures != nullptr) {
+        const TList none;
+        if (!BlockExpansionAllowed(MeasureBlockExpansion(figures->children, blocks != nullptr ? blocks->children : none,
+                                                         TDefinitionsCounted::Reached))) {
+            content.expansionRefused = true;
+            return false;
+        }
     }
     content.figures = std::move(figures);
     content.images = std::move(images);

@@ -54,6 +54,9 @@ struct TFigureFileContent {
     // text (to read them again for other picture indexes).
     std::unique_ptr<TGReference> blocks;
     std::string blocksText;
+    // Set when the file was refused because its figures' inserts expand
+    // beyond what a drawing may hold (figures/blockuses.h).
+    bool expansionRefused = false;
 };
 
 // The name and extension of a figure file's definitions entry.
@@ -61,7 +64,9 @@ inline constexpr const char* kFigureFileBlocksName = "blocks";
 inline constexpr const char* kFigureFileBlocksExt = ".reference";
 
 // Reads a figure file's bytes; false, and content untouched, when they are
-// no complete container or its records nest deeper than the reader takes.
+// no complete container or its records nest deeper than the reader takes;
+// false, and only content's expansionRefused set, when its figures' inserts
+// expand beyond what a drawing may hold (measured before any is placed).
 bool ReadFigureFileBytes(std::string bytes, int imageBase, TFigureFileContent& content, bool keepText = false);
 // The same for a file on disk (false also when it is missing or unreadable).
 bool ReadFigureFile(const AnsiString& path, int imageBase, TFigureFileContent& content, bool keepText = false);

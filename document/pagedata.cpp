@@ -50,6 +50,10 @@ struct ParsedText {
     bool hasPage = false;
     bool hasReference = false;
     bool tooDeep = false;
+    // Its inserts expand beyond what a drawing may hold.
+    bool expandsTooFar = false;
+
+    bool Usable() const { return hasPage && !tooDeep && !expandsTooFar; }
 };
 
 ParsedText ParseText(RecordCursor& lines)
@@ -59,6 +63,10 @@ ParsedText ParseText(RecordCursor& lines)
     if (out.hasPage)
         out.hasReference = ParseShapeRecords(lines, nullptr, 1, out.reference.get(), &out.tooDeep) ==
                            out.reference.get();
+    // Measured before any insert is placed: the reader bounded none.
+    if (out.hasPage && !out.tooDeep)
+        out.expandsTooFar = !BlockExpansionAllowed(
+            MeasureBlockExpansion(out.page->children, out.reference->children, TDefinitionsCounted::Every));
     return out;
 }
 
@@ -1294,7 +1302,8 @@ void TPageData::InstallParsed(std::unique_ptr<TGPage> page, std::unique_ptr<TGRe
 bool TPageData::ParseDocumentText(const TStringList& lines, const RecordProgress* progress)
 {
     ParsedText parsed = ParseText(lines, progress);
-    if (!parsed.hasPage || parsed.tooDeep)
+    ExpansionRefused = parsed.expandsTooFar;
+    if (!parsed.Usable())
         return false;
     InstallParsed(std::move(parsed.page), std::move(parsed.reference));
     return true;
@@ -1304,7 +1313,8 @@ bool TPageData::ParseDocumentText(std::string_view text, const RecordProgress* p
 {
     RecordCursor cursor(text, progress);
     ParsedText parsed = ParseText(cursor);
-    if (!parsed.hasPage || parsed.tooDeep)
+    ExpansionRefused = parsed.expandsTooFar;
+    if (!parsed.Usable())
         return false;
     InstallParsed(std::move(parsed.page), std::move(parsed.reference));
     return true;
@@ -1326,7 +1336,8 @@ bool TPageData::LoadFromFile(const AnsiString& path, const RecordProgress* progr
             RecordCursor cursor(text, progress, giveBack ? pages : nullptr);
             parsed = ParseText(cursor);
             lost = giveBack && pages != nullptr && pages->Lost();
-            return !lost && parsed.hasPage && !parsed.tooDeep;
+            ExpansionRefused = !lost && parsed.expandsTooFar;
+            return !lost && parsed.Usable();
         });
         if (lost)
             continue;
@@ -1348,7 +1359,8 @@ bool TPageData::LoadFromTextFile(const AnsiString& path, const RecordProgress* p
         return false;
     RecordCursor lines(bytes, progress);
     ParsedText parsed = ParseText(lines);
-    if (!parsed.hasPage || parsed.tooDeep)
+    ExpansionRefused = parsed.expandsTooFar;
+    if (!parsed.Usable())
         return false;
     FileName = path;
     if (!parsed.hasReference)

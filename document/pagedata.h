@@ -71,6 +71,9 @@ struct TPastePlan {
     const TList* definitions = nullptr;
     const TMixStream* pictures = nullptr;
     std::unique_ptr<TMixStream> readPictures;  // the clipboard file's, when read
+    // The figures' inserts expand beyond what a drawing may hold
+    // (figures/blockuses.h): the paste is refused.
+    bool expansionRefused = false;
 };
 
 // The name of the layer that a document without any layer is given.
@@ -111,6 +114,10 @@ public:
     std::array<TGLayar*, kLayerSlots> Layers{};  // not owning
     std::unique_ptr<TMixStream> Images;
     std::uint8_t ClipboardSource = 0;
+    // Set by a read into this document that was refused because the block
+    // inserts of what it read expand beyond what a drawing may hold
+    // (figures/blockuses.h), so that the caller says that cause.
+    bool ExpansionRefused = false;
     TList Selection;  // selected figures in the order of selection; not owning
     // Told just before this document's own operations free figures of its
     // page or block library: the figures about to go, with everything inside
@@ -351,11 +358,14 @@ public:
     // The record text alone as a plain text file; false on failure.
     bool SaveAsText(const AnsiString& path) const;
     // Reads a container file. False when the file is missing or damaged or
-    // its text holds no page; the document is then left as it was.
+    // its text holds no page, or when its block inserts expand beyond what
+    // a drawing may hold (ExpansionRefused set, nothing placed); the
+    // document is then left as it was.
     bool LoadFromFile(const AnsiString& path, const RecordProgress* progress = nullptr);
     // Parses a record text into the page and block library (replacing
     // them); false, nothing changed, for an empty text, a text without a
-    // "/page" record or one nested deeper than the reader takes.
+    // "/page" record, one nested deeper than the reader takes or one whose
+    // inserts expand beyond what a drawing may hold.
     bool ParseDocumentText(const TStringList& lines, const RecordProgress* progress = nullptr);
     // The same for a text read where it lies (lines end at CR LF, LF or CR).
     bool ParseDocumentText(std::string_view text, const RecordProgress* progress = nullptr);

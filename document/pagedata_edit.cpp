@@ -6,6 +6,7 @@
 #include "document/containerfile.h"
 #include "document/layerplaces.h"
 #include "figures/block.h"
+#include "figures/blockuses.h"
 #include "figures/enko.h"
 #include "figures/figurecopy.h"
 #include "figures/moji.h"
@@ -341,6 +342,16 @@ bool TPageData::PreparePaste(const TList* clipFigures, const TList* clipBlocks, 
     plan = TPastePlan{};
     if (clipFigures == nullptr)
         return true;
+    // Figures whose inserts expand beyond what a drawing may hold are
+    // refused before anything reads their definitions. Rehomed, they name
+    // the definitions kept with them; pasted as they stand, this drawing's.
+    const bool rehomed = ClipboardSource == 0 || keptPictures != nullptr;
+    const TList none;
+    const TList& named = rehomed ? (clipBlocks != nullptr ? *clipBlocks : none) : Reference->children;
+    if (!BlockExpansionAllowed(MeasureBlockExpansion(*clipFigures, named, TDefinitionsCounted::Reached))) {
+        plan.expansionRefused = true;
+        return false;
+    }
     if (ClipboardSource != 0) {
         // The document copied from: its numbers are the figures' own unless
         // they moved since, which the definitions and pictures kept at the

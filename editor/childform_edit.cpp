@@ -10,11 +10,13 @@
 #include "document/pagedata.h"
 #include "document/selectionconvert.h"
 #include "editor/toolmode.h"
+#include "figures/blockuses.h"
 #include "figures/frontmoves.h"
 #include "figures/layers.h"
 #include "figures/moji.h"
 #include "figures/sikaku.h"
 #include "platform/encoding.h"
+#include "platform/prompter.h"
 
 #include <memory>
 
@@ -111,7 +113,10 @@ bool TChildForm::PasteClipboardAs(const AnsiString& caption, bool toBasePoint)
     // cannot give what was copied changes nothing.
     TPastePlan plan;
     if (!doc.PreparePaste(&clip->Figures, &clip->Blocks, clip->Pictures.get(), plan)) {
-        ReportOpenFailure(TPageData::ClipboardImageFile(), false);
+        if (plan.expansionRefused)
+            ShowMessage(Sjis(u8"貼り付けできませんでした。\n") + BlockExpansionCause());
+        else
+            ReportOpenFailure(TPageData::ClipboardImageFile(), false);
         return false;
     }
     PushUndo(caption);

@@ -10,6 +10,7 @@
 #include "document/pagedata.h"
 #include "editor/tools_figures.h"
 #include "figures/block.h"
+#include "figures/blockuses.h"
 #include "figures/figurekinds.h"
 #include "figures/layers.h"
 #include "figures/pasterehome.h"
@@ -34,6 +35,9 @@ constexpr double kDegToRad = M_PI / 180.0;
 AnsiString ReadingText(const AnsiString& path) { return path + Sjis(u8"を読み込み中"); }
 
 void ShowNoReference() { ShowMessage(Sjis(u8"参照リストはありませんでした。")); }
+
+// What is said of a figure file refused for its expansion.
+AnsiString ReadingRefused() { return Sjis(u8"を読み込めませんでした。"); }
 
 // Whether target holds source's entries from base on, byte for byte.
 bool HoldsEntriesAt(const TMixStream& target, const TMixStream& source, int base)
@@ -82,6 +86,10 @@ bool TChildForm::LoadZukeiFile(const AnsiString& path)
     TFigureFileContent content;
     const bool read = ReadFigureFile(path, doc.Images->Count(), content);
     EndProgress();
+    if (content.expansionRefused) {
+        ShowMessage(BlockExpansionRefusal(path, ReadingRefused()));
+        return false;
+    }
     if (!read) {
         beep.Failed();
         return false;
@@ -149,6 +157,10 @@ bool TChildForm::LoadZukeiFileForPlacement(const AnsiString& path)
     TFigureFileContent content;
     const bool read = ReadFigureFile(path, base, content, true);
     EndProgress();
+    if (content.expansionRefused) {
+        ShowMessage(BlockExpansionRefusal(path, ReadingRefused()));
+        return false;
+    }
     // A file that gives no figures is said as one without its reference
     // list: the placement that follows would place nothing.
     if (!read)

@@ -7,6 +7,7 @@
 
 #include "document/containerfile.h"
 #include "document/pagedata.h"
+#include "figures/blockuses.h"
 #include "figures/layers.h"
 #include "figures/polygon.h"
 #include "formats/imports.h"
@@ -124,7 +125,9 @@ bool TChildForm::LoadWith(const AnsiString& path, const AnsiString& storedName, 
         }
         if (!read_ok) {
             EndProgress();
-            if (readerTold == nullptr || !*readerTold)
+            if (document->ExpansionRefused)
+                ShowMessage(BlockExpansionRefusal(path, Sjis(u8"を開けませんでした。")));
+            else if (readerTold == nullptr || !*readerTold)
                 ReportOpenFailure(path, BeepsAsked() == beepsBefore);
             return false;
         }

@@ -406,6 +406,10 @@ void TChildForm::MoveView(TViewMove move, double fraction)
 void TChildForm::ShowSheetOnCanvas()
 {
     const TGPage& page = *PageData->Page;
+    // The outline is the page's, its origin too: the print origin taken
+    // with the mouse reads it as the page's window.
+    Canvas2d->PaperRect.x = page.left;
+    Canvas2d->PaperRect.y = page.top;
     Canvas2d->PaperRect.width = std::fabs(page.left + page.width - page.left);
     Canvas2d->PaperRect.height = std::fabs(page.top + page.height - page.top);
     Canvas2d->GridOrigin = TDCanvas2d::PointD{page.gridX0, page.gridY0};

@@ -31,6 +31,20 @@ public:
     Expansion& operator=(const Expansion&) = delete;
 };
 
+// While above 0, the inserts bounded lie in a copy bounded only for its
+// box (an insert's bounds, its frame's box, its size): their own frames are
+// read by no one and stay as they are, so that bounding an insert walks the
+// levels below it once each rather than twice per level.
+thread_local int framesUnread = 0;
+
+class FramesUnread {
+public:
+    FramesUnread() { ++framesUnread; }
+    ~FramesUnread() { --framesUnread; }
+    FramesUnread(const FramesUnread&) = delete;
+    FramesUnread& operator=(const FramesUnread&) = delete;
+};
+
 // Figures held in the placed copies that inserts keep for redrawing, and
 // the most they may hold together: beyond it inserts place their
 // definitions anew at every redraw instead of keeping more memory.
@@ -39,8 +53,9 @@ constexpr long kKeptFiguresBudget = 250000;
 
 // A copy of the definition placed by scale (fx, fy) and angle about the
 // origin and the move (mx, my); made while the definition counts as being
-// expanded. Its own box is left to the callers that read it: most only draw
-// or ask the children.
+// expanded. Its own box, its containers' boxes and its inserts' bounds are
+// left to the callers that read them (InPlacedCopy): most only draw or ask
+// the children.
 std::unique_ptr<TGroup> PlacedCopy(const TGroup* definition, TGroup* blockDefs, double mx,
                                    double my, double fx, double fy, double angle)
 {
@@ -85,6 +100,11 @@ struct SnapListSizes {
 };
 
 }  // namespace
+
+bool InPlacedCopy()
+{
+    return !expanding.empty();
+}
 
 // ------------------------------------------------------------ construction
 
@@ -239,11 +259,14 @@ void TBlock::UpdateBounds(TGroup* blockDefs)
     const TGroup* definition = Definition(blockDefs);
     if (definition == nullptr)
         return;
+    const bool frameRead = framesUnread == 0;
     WithPlacedCopy(definition, blockDefs, dx, dy, sx, sy, rad, [&](TGroup& copy) {
+        const FramesUnread unread;
         copy.UpdateBounds(blockDefs);
         TakeBounds(definition, copy);
     });
-    UpdateFrame(blockDefs);
+    if (frameRead)
+        UpdateFrame(blockDefs);
 }
 
 void TBlock::UpdateFrame(TGroup* blockDefs)
@@ -253,6 +276,7 @@ void TBlock::UpdateFrame(TGroup* blockDefs)
         return;
     double x1 = 0.0, y1 = 0.0, x2 = 0.0, y2 = 0.0;
     WithPlacedCopy(definition, blockDefs, dx, dy, sx, sy, 0.0, [&](TGroup& copy) {
+        const FramesUnread unread;
         copy.UpdateBounds(blockDefs);
         x1 = copy.left, y1 = copy.top;
         x2 = copy.left + copy.width, y2 = copy.top + copy.height;
@@ -276,7 +300,9 @@ void TBlock::Draw(TDCanvas2d* canvas, TGroup* blockDefs, bool trueWidth)
         DrawContents(canvas, blockDefs, trueWidth);
         return;
     }
-    UpdateBounds(blockDefs);
+    // Inside a placed copy only the selection frame reads the bounds.
+    if (canvas->PreviewMode || !InPlacedCopy())
+        UpdateBounds(blockDefs);
     if (!canvas->PreviewMode) {
         DrawContents(canvas, blockDefs, trueWidth);
         return;
@@ -352,7 +378,10 @@ void TBlock::DrawTransformed(TDCanvas2d* canvas, TGroup* blockDefs, double cx, d
             copy.Draw(canvas, blockDefs, trueWidth);
             return;
         }
-        copy.UpdateBounds(blockDefs);
+        {
+            const FramesUnread unread;
+            copy.UpdateBounds(blockDefs);
+        }
         SetFramePen(canvas, clRed, 1);
         TAQuad quad;
         canvas->DrawOverlayBoxFrame(2, quad, copy.left, copy.top, copy.width, copy.height, 0.0);
@@ -430,6 +459,7 @@ int TBlock::SelectInRect(TList* sel, double x1, double y1, double x2, double y2,
     const TGroup* definition = Definition(blockDefs);
     if (definition != nullptr && !(boundsKey_ == KeyOf(definition)))
         WithPlacedCopy(definition, blockDefs, dx, dy, sx, sy, rad, [&](TGroup& copy) {
+            const FramesUnread unread;
             copy.UpdateBounds(blockDefs);
             TakeBounds(definition, copy);
         });
@@ -449,9 +479,15 @@ TZukei* TBlock::HitTest(double x, double y, double tol, bool asUnit, int mode, b
     if (definition == nullptr || SurelyAway(definition, x, y, tol))
         return nullptr;
     TZukei* hit = nullptr;
+    // An insert inside another's placed copy answers for itself only: its
+    // bounds are the copy's, read by no one.
+    const bool ownBounds = !InPlacedCopy();
     WithPlacedCopy(definition, blockDefs, dx, dy, sx, sy, rad, [&](TGroup& copy) {
-        copy.UpdateBounds(blockDefs);
-        TakeBounds(definition, copy);
+        if (ownBounds) {
+            const FramesUnread unread;
+            copy.UpdateBounds(blockDefs);
+            TakeBounds(definition, copy);
+        }
         if (copy.HitTest(x, y, tol, asUnit, mode, markVertices, blockDefs) != nullptr)
             hit = this;
     });
@@ -630,6 +666,7 @@ void TBlock::GetSize(double* w, double* h, TGroup* blockDefs)
         return;
     if (const TGroup* definition = Definition(blockDefs)) {
         WithPlacedCopy(definition, blockDefs, 0.0, 0.0, sx, sy, 0.0, [&](TGroup& copy) {
+            const FramesUnread unread;
             copy.UpdateBounds(blockDefs);
             const bool flat = copy.width <= 0.0 || copy.height <= 0.0;
             if (w != nullptr)
@@ -649,6 +686,7 @@ void TBlock::SetSize(double w, double h, TGroup* blockDefs)
     if (const TGroup* definition = Definition(blockDefs)) {
         double naturalW = 0.0, naturalH = 0.0;
         WithPlacedCopy(definition, blockDefs, 0.0, 0.0, 1.0, 1.0, 0.0, [&](TGroup& copy) {
+            const FramesUnread unread;
             copy.UpdateBounds(blockDefs);
             naturalW = copy.width;
             naturalH = copy.height;
@@ -670,6 +708,8 @@ TGroup* TBlock::ExpandToGroup(TGroup* blockDefs)
     if (definition == nullptr)
         return nullptr;
     TGroup* result = nullptr;
+    // The figures put in the insert's place are the drawing's own: the
+    // inserts among them take their frames, as the drawing's inserts do.
     WithPlacedCopy(definition, blockDefs, dx, dy, sx, sy, rad,
                    [&](TGroup& copy) {
                        copy.UpdateBounds(blockDefs);

@@ -180,6 +180,15 @@ private:
     int keptCount_ = 0;
 };
 
+// Whether the figures being worked on lie in a copy of a definition that
+// an insert placed for the work at hand (its drawing, bounds, picking,
+// snapping, printing): their boxes are the work's alone. Containers there
+// do not take their boxes again as they are moved or picked, and inserts
+// there not theirs as they are drawn or picked; the work bounds the copy
+// itself where it reads boxes, so that an insert costs what its placed
+// definition draws, however deep its inserts nest.
+bool InPlacedCopy();
+
 // The use mark of definitions put on the clipboard: not yet copied during
 // the paste under way.
 inline constexpr int kBlockNotYetPasted = 999999999;

@@ -595,7 +595,10 @@ TZukei* TGroup::HitTest(double x, double y, double tol, bool asUnit, int mode, b
     if (!OpenForPicking(*this, mode))
         return nullptr;
     if (asUnit) {
-        UpdateBounds(blockDefs);
+        // A group in an insert's placed copy is picked by its members
+        // alone: its box there is read by no one.
+        if (!InPlacedCopy())
+            UpdateBounds(blockDefs);
         for (auto it = children.rbegin(); it != children.rend(); ++it) {
             if ((*it)->HitTest(x, y, tol, true, mode, false, blockDefs) != nullptr) {
                 SelectAllVertices(true);
@@ -805,7 +808,10 @@ void TGroup::Transform(double cx, double cy, double dx, double dy, double sx, do
     MarkEdited();
     for (TZukei* child : children)
         child->Transform(cx, cy, dx, dy, sx, sy, angle, option, blockDefs);
-    UpdateBounds(blockDefs);
+    // A group in an insert's placed copy is bounded by whoever reads its
+    // box, once, rather than at every level of the placing.
+    if (!InPlacedCopy())
+        UpdateBounds(blockDefs);
 }
 
 void TGroup::Shear(int mode, const double box[4], double dx, double dy, TGroup* blockDefs)

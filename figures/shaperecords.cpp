@@ -346,15 +346,23 @@ constexpr std::size_t kSearchPartBytes = 256u << 10;  // shorter texts are searc
 // its first such line, and the earliest part that has one gives it.
 std::size_t FindListEnd(std::string_view text, std::size_t from, std::size_t tabs)
 {
-    const std::size_t length = text.size() - from;
+    // Most lists (a group's, a block definition's) end within their first
+    // stretch: found there, no thread is started to search the text after
+    // them, which a library of many definitions would otherwise search once
+    // for each.
+    const std::size_t near = std::min(text.size(), from + kSearchPartBytes);
+    if (const std::size_t end = FindListEndIn(text, from, from, near, tabs); end != std::string_view::npos ||
+        near == text.size())
+        return end;
+    const std::size_t length = text.size() - near;
     const std::size_t threads = std::size_t(PartThreadCount());
     const std::size_t parts = std::min<std::size_t>({std::size_t(kMostPieces), threads, length / kSearchPartBytes});
     if (parts < 2)
-        return FindListEndIn(text, from, from, text.size(), tabs);
+        return FindListEndIn(text, from, near, text.size(), tabs);
     std::vector<std::size_t> found(parts, std::string_view::npos);
     const auto search = [&](std::size_t part) {
-        const std::size_t begin = from + length * part / parts;
-        const std::size_t end = part + 1 == parts ? text.size() : from + length * (part + 1) / parts;
+        const std::size_t begin = near + length * part / parts;
+        const std::size_t end = part + 1 == parts ? text.size() : near + length * (part + 1) / parts;
         found[part] = FindListEndIn(text, from, begin, end, tabs);
     };
     RunOnNewThreads(parts, search);

@@ -2,6 +2,7 @@
 
 #include "document/pagedata.h"
 #include "figures/block.h"
+#include "figures/blockuses.h"
 #include "figures/enko.h"
 #include "figures/figureblocks.h"
 #include "figures/layers.h"
@@ -227,6 +228,15 @@ public:
     {
         if (progress_)
             progress_(position, size);
+    }
+
+    // How far the drawing's inserts expand, measured before any of them or
+    // any definition is bounded.
+    TBlockExpansion Expansion() const
+    {
+        const TList none;
+        return MeasureBlockExpansion(placed_, reference != nullptr ? reference->children : none,
+                                     TDefinitionsCounted::Every);
     }
 
     // The block definitions measured once all of them are there, the
@@ -559,6 +569,12 @@ bool LoadJwwBytes(TPageData& doc, std::string_view bytes, JWWHead* header,
         // drawing of another version, so the version message would mislead.
     case JwwResult::Broken:
         Beep();
+        return false;
+    }
+    // A drawing whose inserts expand beyond what a drawing may hold is
+    // refused before anything places a definition.
+    if (!BlockExpansionAllowed(builder->Expansion())) {
+        doc.ExpansionRefused = true;
         return false;
     }
     std::array<TGLayar*, TPageData::kLayerSlots> table{};

@@ -23,8 +23,10 @@ enum class JwwLayers { All, Filled };
 // Reads the file into the document, which the caller has emptied. False
 // when the file is missing (nothing said), cannot be read or is no JWW
 // drawing at all (a warning beep), is a JWW drawing of a version not read
-// here ("バージョンが違い読み込めません", and *versionTold set when given) or
-// is broken (a warning beep); the document is then as it was. The header as
+// here ("バージョンが違い読み込めません", and *versionTold set when given),
+// is broken (a warning beep) or holds block inserts that expand beyond what
+// a drawing may hold (nothing said, the document's ExpansionRefused set);
+// the document is then as it was. The header as
 // read goes to `header` when given: the document itself does not hold the
 // format's header record.
 bool LoadJwwFile(TPageData& doc, const AnsiString& path, JWWHead* header = nullptr,

@@ -107,6 +107,18 @@ struct Metafile : kuvo_test::EmfReadBack {
     }
 };
 
+// The figure printed and written to a metafile, in place and placed one
+// millimetre up and right: each of its four output operations once.
+inline void PrintEveryWay(TZukei& figure, TGroup* blockDefs)
+{
+    Printer p;
+    figure.Print(p.canvas.get(), blockDefs, 0);
+    figure.PrintPlaced(p.canvas.get(), blockDefs, 1, 1, 1, 1, 0, 0);
+    Metafile m;
+    figure.DrawToMetafile(m.canvas.get(), blockDefs, 0);
+    figure.DrawToMetafilePlaced(m.canvas.get(), blockDefs, 1, 1, 1, 1, 0, 0);
+}
+
 using kuvo_test::ExpectSameAttributes;
 using kuvo_test::ExpectSameBounds;
 using kuvo_test::ImportBack;

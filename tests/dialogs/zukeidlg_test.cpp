@@ -9,6 +9,7 @@
 #include "document/figurefile.h"
 #include "document/pagedata.h"
 #include "figures/block.h"
+#include "figures/blockuses.h"
 #include "figures/enko.h"
 #include "figures/layers.h"
 #include "figures/moji.h"
@@ -28,6 +29,7 @@
 #include "tests/dialogs/scripted_file_browser.h"
 #include "tests/document/document_fixture.h"
 #include "tests/common/saved_places.h"
+#include "tests/common/nested_blocks.h"
 
 #include <QDir>
 #include <QFile>
@@ -575,6 +577,61 @@ TEST_F(FigureListTest, AFigureFileOfInsertsThatReachItselfIsAddedWithoutEndlessR
     EXPECT_EQ(static_cast<TGroup*>(Library().GetChild(2))->GetCount(), 5);
     EXPECT_EQ(dialog_->Thumbnails.Count(), 3);
     GridPicture();
+}
+
+// A figure file whose inserts nest: a tree 60 deep is refused before the
+// list takes anything of it; one that expands to 8,000 figures is taken as
+// a new definition, but refused in place of a definition the drawing
+// places a thousand times (8,000,000 figures), its definitions and its
+// picture taken back.
+TEST_F(FigureListTest, FigureFilesThatWouldExpandTheDrawingTooFarAreRefusedAndTakenBack)
+{
+    DefineMany(2);
+    for (int k = 0; k < 1000; ++k)
+        Insert(*doc_.Layers[0], 0, 0.01 * k);
+    const auto writeTree = [this](const char* name, int levels) {
+        TGReference library;
+        nested_blocks::AppendNested(library, levels, 2);
+        TGroup owner;
+        TList figures{nested_blocks::InsertOfNested(0, 0, 0)};
+        auto* square = new TPolygon();
+        for (const XY& v : {XY{0, 0}, XY{5, 0}, XY{5, 5}, XY{0, 5}})
+            square->AddVertex(v.x, v.y);
+        square->imageIndex = 0;
+        square->UpdateBounds(nullptr);
+        figures.push_back(square);
+        for (TZukei* f : figures)
+            owner.AddChild(f);
+        TMixStream store;
+        store.AddEntryFromMemory("pic", ".bmp", "picture");
+        ASSERT_TRUE(SaveFigureFile(Path(name), figures, XY{}, &library, &store));
+    };
+    writeTree("deep.pdz", 60);
+    writeTree("wide.pdz", 12);
+    ASSERT_NO_FATAL_FAILURE(Open(0));
+    const auto refused = [&](const char* name) {
+        return BlockExpansionRefusal(Path(name), Sjis(u8"を読み込めませんでした。"));
+    };
+    const auto unchanged = [&](const char* what) {
+        EXPECT_EQ(Names(), (std::vector<AnsiString>{"d0", "d1"})) << what;
+        EXPECT_EQ(dialog_->Document->Images->Count(), 0) << what;
+        EXPECT_EQ(dialog_->Thumbnails.Count(), 2) << what;
+        EXPECT_FALSE(dialog_->LibraryChanged()) << what;
+    };
+    AddThrough("deep.pdz");
+    ASSERT_EQ(prompter_.Texts().size(), 1u);
+    EXPECT_EQ(prompter_.Texts().back(), refused("deep.pdz"));
+    unchanged("a tree 60 deep added");
+    ClickCell(0);
+    ChangeThrough("wide.pdz");
+    ASSERT_EQ(prompter_.Texts().size(), 2u);
+    EXPECT_EQ(prompter_.Texts().back(), refused("wide.pdz"));
+    unchanged("a definition placed a thousand times replaced");
+    AddThrough("wide.pdz");
+    EXPECT_EQ(prompter_.Texts().size(), 2u);
+    EXPECT_EQ(Library().GetCount(), 2 + 12 + 1);
+    EXPECT_EQ(dialog_->Document->Images->Count(), 1);
+    EXPECT_TRUE(dialog_->LibraryChanged());
 }
 
 // Jw_cad figures through the list: each record kind as the list turns it

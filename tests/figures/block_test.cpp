@@ -308,12 +308,7 @@ TEST(BlockRecursion, SelfInsertingDefinitionsAreExpandedOnceInsideThemselves)
         EXPECT_FALSE(points.empty());
         TList sel;
         layer->SelectInRect(&sel, 0, 0, 100, 100, false, &library);
-        Printer p;
-        layer->Print(p.canvas.get(), &library, 0);
-        layer->PrintPlaced(p.canvas.get(), &library, 1, 1, 1, 1, 0, 0);
-        Metafile m;
-        layer->DrawToMetafile(m.canvas.get(), &library, 0);
-        layer->DrawToMetafilePlaced(m.canvas.get(), &library, 1, 1, 1, 1, 0, 0);
+        PrintEveryWay(*layer, &library);
         std::unique_ptr<TGroup> exploded(insert->ExpandToGroup(&library));
         ASSERT_NE(exploded, nullptr);
         double w = 0, h = 0;

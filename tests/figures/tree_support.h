@@ -7,6 +7,8 @@
 #include "figures/sen.h"
 #include "figures/ten.h"
 
+#include "tests/common/nested_blocks.h"
+
 #include <gtest/gtest.h>
 
 namespace tree_test {
@@ -39,14 +41,7 @@ Container* Holding(std::initializer_list<TZukei*> figures)
 
 inline TBlock* Insert(int no, double dx, double dy, double sx = 1, double sy = 1, double rad = 0)
 {
-    auto* b = new TBlock();
-    b->no = no;
-    b->dx = dx;
-    b->dy = dy;
-    b->sx = sx;
-    b->sy = sy;
-    b->rad = rad;
-    return b;
+    return nested_blocks::NewInsert(no, dx, dy, sx, sy, rad);
 }
 
 struct Bounds {

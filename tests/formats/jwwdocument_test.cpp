@@ -515,3 +515,66 @@ TEST_F(JwwDocumentTest, LayerBoxesAreThoseOfTheirChildren)
 }
 
 }  // namespace
+
+namespace {
+
+// A drawing whose definitions nest `levels` deep, definition i holding a
+// line and `branching` inserts of definition i + 1 (the last its line
+// alone), and whose sheet holds one insert of definition 0.
+std::string NestedBlocksFile(int levels, int branching)
+{
+    JwwFixture f;
+    Stream s;
+    s.Count(1);
+    // The object tags: each class once by name, then by its index, which
+    // counts the classes and the objects read before.
+    std::map<std::string, uint16_t> classes;
+    uint16_t index = 1;
+    const auto object = [&](const std::string& cls) -> Stream& {
+        if (const auto found = classes.find(cls); found != classes.end())
+            s.Tag(static_cast<uint16_t>(0x8000 | found->second));
+        else {
+            classes[cls] = index++;
+            s.NewClass(cls);
+        }
+        ++index;
+        return s;
+    };
+    for (int i = 0; i < levels; ++i) {
+        const bool last = i + 1 == levels;
+        object("CDataList").Definition(static_cast<uint32_t>(i), last ? 1u : static_cast<uint32_t>(1 + branching));
+        object("CDataSen").Line(0, 0, 10, 0);
+        if (!last)
+            for (int k = 0; k < branching; ++k)
+                object("CDataBlock").Insert(static_cast<uint32_t>(i + 1));
+    }
+    object("CDataBlock").Insert(0);
+    s.Tag(0);
+    return File(f, s);
+}
+
+TEST_F(JwwDocumentTest, BlocksNestingBeyondTheBoundAreRefusedBeforeAnyIsPlaced)
+{
+    // A tree 60 deep, a few kilobytes that expand to 2^60 lines: refused
+    // at once, the document as it was, nothing said by the reader (the
+    // window says the cause).
+    TPageData refused;
+    EXPECT_FALSE(LoadJwwBytes(refused, NestedBlocksFile(60, 2)));
+    EXPECT_TRUE(refused.ExpansionRefused);
+    EXPECT_EQ(refused.Page->GetCount(), 0);
+    EXPECT_EQ(refused.Reference->GetCount(), 0);
+    EXPECT_TRUE(prompter_.Texts().empty());
+    EXPECT_EQ(beeper_.Count(), 0);
+
+    // A chain of 200 reads with its definitions, the insert bounded
+    // through all of them.
+    TPageData chain;
+    ASSERT_TRUE(LoadJwwBytes(chain, NestedBlocksFile(200, 1)));
+    EXPECT_FALSE(chain.ExpansionRefused);
+    EXPECT_EQ(chain.Reference->GetCount(), 200);
+    const auto* insert = dynamic_cast<const TBlock*>(chain.Layers[0]->GetChild(0));
+    ASSERT_NE(insert, nullptr);
+    EXPECT_NEAR(insert->width, 10 + 199 * 1.0, 1e-9);
+}
+
+}  // namespace

@@ -14,6 +14,7 @@
 #include "platform/dibutils.h"
 #include "platform/encoding.h"
 #include "platform/files.h"
+#include "platform/imagelist.h"
 #include "platform/jpegimage.h"
 #include "platform/pngimage.h"
 #include "platform/prompter.h"
@@ -22,6 +23,8 @@
 #include "platform/scriptedprompter.h"
 #include "platform/surface.h"
 #include "render/canvas2d.h"
+
+#include "tests/fuzz/fuzz_inputs.h"
 
 #include <QGuiApplication>
 
@@ -84,6 +87,20 @@ void WriteStartingInputs(const char* folder)
         }
         doc.SaveToFile(AnsiString(folder) + "/variant" + std::to_string(variant) + ".vp3");
     }
+    // Definitions nested eight deep, a pair inserting each other at the
+    // bottom, placed twice.
+    TPageData nested;
+    nested.CreateLayer(0, Sjis(u8"レイヤ0"), true, true, true, true, true, 1.0);
+    nested.Page->writeLayer = 0;
+    nested.RebuildLayerTable();
+    const int first = AppendNestedDefinitions(*nested.Reference);
+    for (int k = 0; k < 2; ++k) {
+        auto* insert = new TBlock();
+        insert->SetBlockNo(first + k);
+        insert->SetDx(20.0 * k);
+        nested.CurrentLayer()->AddChild(insert);
+    }
+    nested.SaveToFile(AnsiString(folder) + "/nested.vp3");
 }
 
 // The text read from pages given back one at a time as the reading goes,
@@ -162,5 +179,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     canvas.SetWindow(doc.Page->wx1, doc.Page->wy1, doc.Page->wx2, doc.Page->wy2);
     canvas.ImageStore = doc.Images.get();
     doc.DrawPage(&canvas, true);
+    // The block library as the figure list shows it, and the page picked
+    // at its middle as a click picks it.
+    TImageList thumbnails(16, 16);
+    doc.Reference->MakeThumbnails(&canvas, doc.Reference.get(), &thumbnails);
+    doc.Page->HitTest((doc.Page->wx1 + doc.Page->wx2) / 2, (doc.Page->wy1 + doc.Page->wy2) / 2, 5.0, true, 0, false,
+                      doc.Reference.get());
     return 0;
 }

@@ -105,6 +105,23 @@ void WriteStartingInputs(const char* folder, const char*)
     TRecordWriter text;
     WriteFigureFileText(figures, XY{1, 1}, &library, &pictures, out, text);
     std::ofstream(std::string(folder) + "/blocks.pdz", std::ios::binary) << BuildContainerBytes(out, text.Bytes());
+    // Definitions nested eight deep, a pair inserting each other at the
+    // bottom.
+    TGReference deep;
+    const int first = AppendNestedDefinitions(deep);
+    TGroup deepOwner;
+    TList deepFigures;
+    for (int k = 0; k < 2; ++k) {
+        auto* insert = new TBlock();
+        insert->SetBlockNo(first + k);
+        deepOwner.AddChild(insert);
+        deepFigures.push_back(insert);
+    }
+    TMixStream deepOut;
+    TRecordWriter deepText;
+    WriteFigureFileText(deepFigures, XY{0, 0}, &deep, &pictures, deepOut, deepText);
+    std::ofstream(std::string(folder) + "/nested.pdz", std::ios::binary)
+        << BuildContainerBytes(deepOut, deepText.Bytes());
 }
 
 }  // namespace

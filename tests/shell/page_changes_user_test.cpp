@@ -9,6 +9,7 @@
 // message changes nothing and marks nothing.
 
 #include "mainwindow_fixture.h"
+#include "new_a3_drawing.h"
 
 #include "dialogs/griddlg.h"
 #include "dialogs/sheetsizedlg.h"
@@ -41,15 +42,7 @@ protected:
     // the name given.
     void DrawTwoLinesAndSave(double scale, const char* name)
     {
-        dialogs_.Add([](QDialog& d) {
-            auto& sheet = dynamic_cast<TSheetSizeDlg&>(d);
-            sheet.LabeledEdit1->setText(QStringLiteral("420"));
-            sheet.LabeledEdit2->setText(QStringLiteral("297"));
-            QTest::mouseClick(sheet.OKBtn, Qt::LeftButton);
-        });
-        main_->FileNew1Execute();
-        ASSERT_TRUE(dialogs_.AllStepsUsed());
-        form_ = main_->ActiveForm();
+        form_ = NewA3Drawing(*main_, dialogs_);
         ASSERT_NE(form_, nullptr);
         form_->PageData->Page->scale = scale;
         form_->PageData->CurrentLayer()->scale = scale;
