@@ -224,6 +224,11 @@ void TAttributePopup::hideEvent(QHideEvent* event)
 {
     QToolTip::hideText();
     QDialog::hideEvent(event);
+    // The popup gone, the keyboard goes back to the drawing as the mouse
+    // did: left in the hidden popup (where some platforms leave it), Ctrl+Z
+    // and the drawing's keys would reach nothing.
+    if (!modal_ && host_ != nullptr)
+        QMetaObject::invokeMethod(this, [this] { host_->RestoreCanvasInput(); }, Qt::QueuedConnection);
 }
 
 void TAttributePopup::paintEvent(QPaintEvent*)

@@ -551,6 +551,18 @@ void TChildForm::GivePageAttributes()
     host_.attributes->TakeAttributes(*PageData, taken);
 }
 
+void TChildForm::ShowRestoredAttributes()
+{
+    // The current attributes are the drawing's and go back with it: the
+    // pickers take the page's, so that the next figure and the page at the
+    // next activation have them, not those the Undo took back. A window
+    // behind leaves the pickers to the one in front.
+    if (host_.attributes == nullptr || (host_.frame != nullptr && !host_.frame->InFront(*this)))
+        return;
+    GivePageAttributes();
+    host_.attributes->ShowPageAttributes(this);
+}
+
 bool TChildForm::HasUndoStep() const
 {
     if (!UndoList.empty() || InputInProgress)
@@ -573,6 +585,9 @@ void TChildForm::FormActivate()
             host_.frame->SwitchedToWindow(this);
         }
     }
+    // The paper panel and the grid's caption name the drawing in front,
+    // which this one now is.
+    ShowPageCaptions();
     TakePickerAttributes();
     if (host_.attributes != nullptr)
         host_.attributes->ShowPageAttributes(this);

@@ -274,6 +274,17 @@ public:
     void ApplyFontColor();
     void ApplyPenStyle();
     void ApplyPenWidth();
+    // A current attribute of the page (which new figures take and a save
+    // writes) chosen on the attribute toolbar, by a picker or by a main
+    // button giving the picker's value: the page takes it, and every
+    // selected figure with it, as one change of the drawing's settings
+    // (PushSettingStep), so that Undo puts the figures and the attribute
+    // back together and a run of picks is one step. The drawing is marked
+    // modified; nothing at all happens where nothing is selected and the
+    // page holds the value already. A colour is its colour value, a line
+    // type its number, a width its millimetres.
+    enum class TCurrentAttribute { PenColor, BrushColor, FontColor, LineType, PenWidth };
+    void ChooseCurrentAttribute(TCurrentAttribute which, double value);
     // The main window's line ends to the selected lines, dimensions' lines
     // and arcs: snapshot "線端"; rendered again unless a tool's input is
     // under way (its rubber band stays).
@@ -432,6 +443,15 @@ public:
 
     // ----------------------------------------------------- undo snapshots
     void PushUndo(const AnsiString& caption) override;
+    // The step of a change of the drawing's settings: the write layer, the
+    // layers' order and the switches set from their tabs, the current
+    // attributes. The first change of a run of them takes a step as
+    // PushUndo does; a later one, while no other step was taken and no
+    // Undo came since, nor a save, changes the drawing within that step, so
+    // that one Undo puts the whole run back and no amount of switching
+    // pushes an edit out of the list. Called only by a change that changes
+    // something, which then marks the drawing modified itself.
+    void PushSettingStep(const AnsiString& caption) override;
     // A command made of several edits (the strip's 複写: a paste, then the
     // transform of what was pasted) is one step to the user: while joined,
     // a PushUndo over the newest step shown takes no snapshot of its own
@@ -824,13 +844,14 @@ public:
     // The tab of index was chosen: its layer becomes the write layer,
     // shown, searchable and editable, the status bar shows its scale and
     // the view is rendered again. Where that changes the write layer or the
-    // layer's switches, an undo step of its own ("レイヤ切替") and the
-    // drawing marked modified.
+    // layer's switches, a setting change ("レイヤ切替", see
+    // PushSettingStep) and the drawing marked modified.
     void TabControl1Change(int index);
     // A dragged tab dropped at a point of the tab strip: the selected tab's
     // layer moves to the place of the tab under the point and stays the
-    // write layer, under the undo step "レイヤ移動", the drawing marked
-    // modified. Nothing on itself or where no tab lies.
+    // write layer, a setting change ("レイヤ移動") in the run the press on
+    // the tab began, the drawing marked modified. Nothing on itself or
+    // where no tab lies.
     void TabControl1DragDrop(const QPoint& at);
     // A new layer after the last, "レイヤ" and its number, at the page's
     // scale, made the write layer, under the undo step "レイヤ追加", the
@@ -840,9 +861,9 @@ public:
     // the undo step "レイヤ削除"; a page keeps at least one layer.
     void DeleteWriteLayer();
     // The write layer moved one place back or forward, to the top or to the
-    // bottom of the page's layers, under the undo step "レイヤ移動"; the
-    // view is rendered again and the drawing marked modified even where it
-    // cannot move (no step then).
+    // bottom of the page's layers, a setting change ("レイヤ移動"); the
+    // view is rendered again and the drawing marked modified. Nothing at
+    // all where it cannot move.
     enum class TLayerMove { Back, Forward, Top, Bottom };
     void MoveWriteLayer(TLayerMove move);
     // The layer list (TDialogHost::EditLayerList) on the document; Cancel
@@ -1028,6 +1049,9 @@ private:
     // The appliers of one page value: snapshot "変更", apply to each
     // selected figure, render again; nothing with an empty selection.
     void ApplyPageValue(void (*apply)(TZukei& figure, const TGPage& page));
+    // The page's value given to each selected figure and drawn, within the
+    // step the caller took.
+    void GivePageValueToSelection(void (*apply)(TZukei& figure, const TGPage& page));
     // Turns the polygon strip's texture switch on; whether it reads on then.
     bool TextureSwitchOn();
     // The text appliers' frame: snapshot, the change to each selected text,
@@ -1041,6 +1065,8 @@ private:
     std::uint64_t undoStepsTaken_ = 0;
     std::uint64_t textTypingStep_ = 0;
     bool joinSteps_ = false;
+    // The newest step is a run of setting changes still open to more.
+    bool settingRun_ = false;
     // A new canvas of the paint box's size for the current document, with
     // the grid, colour-coding, paper and page frame of the old one.
     void ReplaceCanvas(bool keepColorCoding);
@@ -1136,6 +1162,9 @@ private:
     void TakePickerAttributes();
     // The page's own attributes become the pickers' (a drawing opened).
     void GivePageAttributes();
+    // After a document was put back (an Undo, a macro's snapshot): the
+    // pickers take its page's attributes and the toolbar shows them.
+    void ShowRestoredAttributes();
     // Whether Undo has anything to do in this window now: a snapshot to
     // restore, or a step of its tool to take back.
     bool HasUndoStep() const;

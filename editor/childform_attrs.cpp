@@ -35,6 +35,11 @@ void TChildForm::ApplyPageValue(void (*apply)(TZukei& figure, const TGPage& page
     if (PageData->Selection.empty())
         return;
     PushUndo(Sjis(u8"変更"));
+    GivePageValueToSelection(apply);
+}
+
+void TChildForm::GivePageValueToSelection(void (*apply)(TZukei& figure, const TGPage& page))
+{
     const TGPage& page = *PageData->Page;
     NoteChangedFigures(PageData->Selection);
     // A group takes the value into its own field only; its members keep
@@ -47,29 +52,56 @@ void TChildForm::ApplyPageValue(void (*apply)(TZukei& figure, const TGPage& page
     RedrawChanged();
 }
 
-void TChildForm::ApplyPenColor()
-{
-    ApplyPageValue([](TZukei& f, const TGPage& page) { f.SetPenColor(page.GetPenColor()); });
-}
+namespace {
 
-void TChildForm::ApplyBrushColor()
-{
-    ApplyPageValue([](TZukei& f, const TGPage& page) { f.SetBrushColor(page.GetBrushColor()); });
-}
+void GivePenColor(TZukei& f, const TGPage& page) { f.SetPenColor(page.GetPenColor()); }
+void GiveBrushColor(TZukei& f, const TGPage& page) { f.SetBrushColor(page.GetBrushColor()); }
+void GiveFontColor(TZukei& f, const TGPage& page) { f.SetFontColor(page.GetFontColor()); }
+void GiveLineType(TZukei& f, const TGPage& page) { f.SetLineType2(page.GetLineType()); }
+void GivePenWidth(TZukei& f, const TGPage& page) { f.SetPenWidth(page.GetPenWidth()); }
 
-void TChildForm::ApplyFontColor()
-{
-    ApplyPageValue([](TZukei& f, const TGPage& page) { f.SetFontColor(page.GetFontColor()); });
-}
+}  // namespace
 
-void TChildForm::ApplyPenStyle()
-{
-    ApplyPageValue([](TZukei& f, const TGPage& page) { f.SetLineType2(page.GetLineType()); });
-}
+void TChildForm::ApplyPenColor() { ApplyPageValue(GivePenColor); }
+void TChildForm::ApplyBrushColor() { ApplyPageValue(GiveBrushColor); }
+void TChildForm::ApplyFontColor() { ApplyPageValue(GiveFontColor); }
+void TChildForm::ApplyPenStyle() { ApplyPageValue(GiveLineType); }
+void TChildForm::ApplyPenWidth() { ApplyPageValue(GivePenWidth); }
 
-void TChildForm::ApplyPenWidth()
+void TChildForm::ChooseCurrentAttribute(TCurrentAttribute which, double value)
 {
-    ApplyPageValue([](TZukei& f, const TGPage& page) { f.SetPenWidth(page.GetPenWidth()); });
+    TGPage& page = *PageData->Page;
+    struct TRoad {
+        double held;
+        std::function<void()> take;
+        void (*give)(TZukei&, const TGPage&);
+    };
+    const TRoad road = [&]() -> TRoad {
+        switch (which) {
+        case TCurrentAttribute::BrushColor:
+            return {double(page.brushColor), [&] { page.SetBrushColor(int(value)); }, GiveBrushColor};
+        case TCurrentAttribute::FontColor:
+            return {double(page.fontColor), [&] { page.SetFontColor(int(value)); }, GiveFontColor};
+        case TCurrentAttribute::LineType:
+            return {double(page.lineType), [&] { page.SetLineType(std::uint8_t(value)); }, GiveLineType};
+        case TCurrentAttribute::PenWidth:
+            return {page.penWidth, [&] { page.SetPenWidth(value); }, GivePenWidth};
+        case TCurrentAttribute::PenColor:
+        default:
+            return {double(page.penColor), [&] { page.SetPenColor(int(value)); }, GivePenColor};
+        }
+    }();
+    const bool selected = !PageData->Selection.empty();
+    // A width that is no number stays one: the same value again.
+    const bool same = road.held == value || (std::isnan(road.held) && std::isnan(value));
+    if (same && !selected)
+        return;
+    // The snapshot holds the attribute as it was, and the figures with it.
+    PushSettingStep(Sjis(u8"変更"));
+    road.take();
+    if (selected)
+        GivePageValueToSelection(road.give);
+    page.modified = 1;
 }
 
 void TChildForm::ApplyLineEnds()

@@ -15,6 +15,7 @@
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QWheelEvent>
 #include <QPainter>
 #include <QSignalBlocker>
 
@@ -116,6 +117,13 @@ void TLayerTabBar::mouseReleaseEvent(QMouseEvent* event)
         form_->TabControl1DragDrop(event->position().toPoint());
 }
 
+void TLayerTabBar::wheelEvent(QWheelEvent* event)
+{
+    // The wheel picks no layer: turned near the drawing's bottom edge it
+    // would move the write layer unseen.
+    event->accept();
+}
+
 void TLayerTabBar::contextMenuEvent(QContextMenuEvent* event)
 {
     TActionHost* actions = form_->Host().actions;
@@ -142,9 +150,9 @@ void TChildForm::TabControl1Change(int index)
         return;
     TGLayar* layer = PageData->Layers[std::size_t(index)];
     // The write layer and its switches are the drawing's file's: a change
-    // of either is a step of its own and a change to save.
+    // of either is a change to save, and a run of them one step.
     if (page.writeLayer != index || layer->show != 1 || layer->search != 1 || layer->edit != 1) {
-        PushUndo(Sjis(u8"レイヤ切替"));
+        PushSettingStep(Sjis(u8"レイヤ切替"));
         page.modified = 1;
     }
     page.writeLayer = index;
@@ -165,8 +173,10 @@ void TChildForm::TabControl1DragDrop(const QPoint& at)
         const QSignalBlocker block(TabControl1);
         TabControl1->moveTab(moved, target);
     }
-    // The layers' order is the drawing's: the move is a step of its own.
-    PushUndo(Sjis(u8"レイヤ移動"));
+    // The layers' order is the drawing's. The press that took the tab up
+    // made its layer the write layer in the same run: one Undo puts back
+    // the order and the write layer together.
+    PushSettingStep(Sjis(u8"レイヤ移動"));
     PageData->MoveLayer(moved, target);
     PageData->Page->writeLayer = target;
     PageData->RebuildLayerTable();
@@ -232,17 +242,49 @@ void TChildForm::MoveWriteLayer(TLayerMove move)
         case TLayerMove::Bottom: to = n - 1; break;
         }
     }
-    if (to >= 0 && to != w) {
-        // The layers' order is the drawing's: the move is a step of its own.
-        PushUndo(Sjis(u8"レイヤ移動"));
-        PageData->MoveLayer(w, to);
-        page.writeLayer = to;
-        PageData->RebuildLayerTable();
+    // Nothing to move (the write layer at that end already): no change,
+    // no mark, no step; the tabs are shown anew all the same.
+    if (to < 0 || to == w) {
+        RefreshLayerTabs();
+        return;
     }
+    // The layers' order is the drawing's, changed in the run of setting
+    // changes it stands in.
+    PushSettingStep(Sjis(u8"レイヤ移動"));
+    PageData->MoveLayer(w, to);
+    page.writeLayer = to;
+    PageData->RebuildLayerTable();
     RefreshLayerTabs();
     page.modified = 1;
     RedrawView(true);
 }
+
+namespace {
+
+// Whether the layers differ in what the layer list edits: the write layer
+// and each layer's name, scale and switches (a new scale moves the
+// layer's figures with it).
+bool LayerListEdited(const TGPage& before, const TGPage& after)
+{
+    if (before.writeLayer != after.writeLayer || before.GetCount() != after.GetCount())
+        return true;
+    const auto same = [](double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); };
+    for (int i = 0; i < after.GetCount(); ++i) {
+        const auto* was = dynamic_cast<const TGLayar*>(before.GetChild(i));
+        const auto* now = dynamic_cast<const TGLayar*>(after.GetChild(i));
+        if (was == nullptr || now == nullptr) {
+            if (was != now)
+                return true;
+            continue;
+        }
+        if (!(was->layerName == now->layerName) || !same(was->scale, now->scale) || was->show != now->show ||
+            was->edit != now->edit || was->search != now->search)
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
 
 void TChildForm::EditLayers()
 {
@@ -271,7 +313,8 @@ void TChildForm::EditLayers()
     const bool accepted = host_.dialogs->EditLayerList(values);
     if (!self)
         return;
-    if (accepted) {
+    // Confirmed with nothing changed, it is as cancelled: no step, no mark.
+    if (accepted && LayerListEdited(*before->Page, *PageData->Page)) {
         MakeUndoRoom();
         RedrawView(true);
         PageData->Page->modified = 1;

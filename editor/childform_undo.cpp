@@ -120,6 +120,7 @@ void TChildForm::ClearUndoList()
         }
     UndoList.clear();
     undoChanges_.clear();
+    settingRun_ = false;
 }
 
 std::unique_ptr<TPageData> TChildForm::TakeOldestSnapshot()
@@ -174,6 +175,9 @@ void TChildForm::ResetUndoIfAtStart()
 
 void TChildForm::PushUndo(const AnsiString& caption)
 {
+    // Any other change ends a run of setting changes: the next one takes a
+    // step of its own, so that Undo takes back the edit and not the run.
+    settingRun_ = false;
     if (joinSteps_ && UndoCursor > 0 && UndoCursor == int(UndoList.size()))
         return;
     PushUndoBeyond(caption, 0);
@@ -181,6 +185,7 @@ void TChildForm::PushUndo(const AnsiString& caption)
 
 void TChildForm::PushUndoBeyond(const AnsiString& caption, int beyond)
 {
+    settingRun_ = false;
     LastUndoCaption = caption;
     ++undoStepsTaken_;
     // Levels of 0 or less keep one snapshot.
@@ -217,6 +222,18 @@ void TChildForm::PushUndoBeyond(const AnsiString& caption, int beyond)
     EnableUndo(true);
 }
 
+void TChildForm::PushSettingStep(const AnsiString& caption)
+{
+    // The run's step is the newest one and shown: the snapshot taken
+    // before the run's first change holds the settings as they were. Every
+    // change of the run marks the drawing: unmarked since, it was saved,
+    // and Undo is to come back to the drawing as saved.
+    if (settingRun_ && PageData->Page->modified != 0 && UndoCursor > 0 && UndoCursor == int(UndoList.size()))
+        return;
+    PushUndo(caption);
+    settingRun_ = true;
+}
+
 void TChildForm::MakeUndoRoom()
 {
     const int kept = std::max(UndoLevels, 0) + 1;
@@ -228,6 +245,7 @@ void TChildForm::MakeUndoRoom()
 
 void TChildForm::Undo()
 {
+    settingRun_ = false;
     if (StepToolBack()) {
         PageData->DeselectAll();
         if (!RestoreSnapshot()) {
@@ -282,13 +300,13 @@ void TChildForm::InstallDocument(std::unique_ptr<TPageData> document, const TCha
     FollowChosenBlock();
     change_ = TChangeNote{};
     changeOpen_ = false;
+    settingRun_ = false;
 
     PageData->RebuildLayerTable();
     PageData->RebuildThumbnails();
     if (inPart) {
         Canvas2d->Palette = PageData->Palette.get();
-        Canvas2d->GridOrigin = TDCanvas2d::PointD{PageData->Page->gridX0, PageData->Page->gridY0};
-        Canvas2d->GridPitch = TDCanvas2d::PointD{PageData->Page->gridDx, PageData->Page->gridDy};
+        ShowSheetOnCanvas();
         BindDocumentToCanvas();
         Canvas2d->SetPenMode(pmCopy);
         const auto& parts = changed->areas.Parts();
@@ -372,9 +390,7 @@ bool TChildForm::RestoreSnapshot()
         UndoList[at] = std::move(left);
     else if (left != nullptr)
         left->Clear();
-    TakePickerAttributes();
-    if (host_.attributes != nullptr)
-        host_.attributes->ShowPageAttributes(this);
+    ShowRestoredAttributes();
     EnableUndo(true);
     EnableRedo(false);
     return true;
@@ -423,9 +439,7 @@ bool TChildForm::RestoreMacroSnapshot(const TPageData* snapshot)
 {
     if (snapshot == nullptr || !TakeBackSnapshot(snapshot))
         return false;
-    TakePickerAttributes();
-    if (host_.attributes != nullptr)
-        host_.attributes->ShowPageAttributes(this);
+    ShowRestoredAttributes();
     RedrawView(false);
     return true;
 }

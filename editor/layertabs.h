@@ -2,8 +2,8 @@
 // The layer tabs at the bottom of a document window: one tab per layer of
 // the page, in page order, the write layer's tab the selected one. Each tab
 // is painted in the colours that tell its layer's state; a left press that
-// moves 5 pixels drags the tab, and the drop moves its layer; the pop-up
-// menu offers the layer commands. The window does the work (see
+// moves 5 pixels drags the tab, and the drop moves its layer; the wheel
+// does nothing; the pop-up menu offers the layer commands. The window does the work (see
 // TChildForm's layer tabs).
 
 #include <QColor>
@@ -37,6 +37,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:

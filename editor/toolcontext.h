@@ -174,6 +174,9 @@ public:
 
     // ------------------------------------------------------ undo, redraw
     virtual void PushUndo(const AnsiString& caption) = 0;
+    // The step of a change of the drawing's settings: a run of them with
+    // no other step between is one step (TChildForm::PushSettingStep).
+    virtual void PushSettingStep(const AnsiString& caption) = 0;
     virtual void EnableUndo(bool on) = 0;
     virtual void EnableRedo(bool on) = 0;
     virtual void ResetUndoIfAtStart() = 0;

@@ -21,6 +21,7 @@
 #include "platform/encoding.h"
 
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -274,15 +275,10 @@ TDimensionStripValues DimensionValues(const TSunpou& dimension)
 void TakeDrawingAttributes(TToolContext& tool, const TZukei& figure, Qt::KeyboardModifiers shift,
                            TTakenAttributes& taken)
 {
-    TGPage& page = *tool.Document().Page;
     taken.lineType = figure.GetLineType();
     taken.penColor = int(ColorToRGB(TColor(figure.GetPenColor())));
-    page.SetLineType(std::uint8_t(*taken.lineType));
-    page.SetPenColor(*taken.penColor);
-    if (shift & Qt::ControlModifier) {
+    if (shift & Qt::ControlModifier)
         taken.brushColor = int(ColorToRGB(TColor(figure.GetBrushColor())));
-        page.SetBrushColor(*taken.brushColor);
-    }
     if (const auto* line = dynamic_cast<const TSen*>(&figure)) {
         taken.lineEnds = std::pair{EndStyle(line->ends[0]), EndStyle(line->ends[1])};
     } else if (const auto* arc = dynamic_cast<const TEnko*>(&figure)) {
@@ -300,30 +296,48 @@ void TakeDrawingAttributes(TToolContext& tool, const TZukei& figure, Qt::Keyboar
 
 // What a right click takes: the font and brush colours, and the figure's
 // texture when it differs from the page's (none as well).
-void TakeFillAttributes(TToolContext& tool, const TZukei& figure, TTakenAttributes& taken)
+void TakeFillAttributes(const TGPage& page, const TZukei& figure, TTakenAttributes& taken)
 {
-    TGPage& page = *tool.Document().Page;
     taken.fontColor = int(ColorToRGB(TColor(figure.GetFontColor())));
     taken.brushColor = int(ColorToRGB(TColor(figure.GetBrushColor())));
-    page.SetFontColor(*taken.fontColor);
-    page.SetBrushColor(*taken.brushColor);
-    if (figure.imageIndex != page.imageIndex) {
-        page.imageIndex = figure.imageIndex;
+    if (figure.imageIndex != page.imageIndex)
         taken.texture = figure.imageIndex;
-    }
+}
+
+// Whether the page's attributes that a save writes differ from those taken.
+bool ChangesSavedAttributes(const TGPage& page, const TTakenAttributes& taken)
+{
+    const auto differs = [](const std::optional<int>& value, int held) { return value && *value != held; };
+    return differs(taken.lineType, page.lineType) || differs(taken.penColor, page.penColor) ||
+           differs(taken.brushColor, page.brushColor) || differs(taken.fontColor, page.fontColor);
+}
+
+void GiveTakenAttributes(TGPage& page, const TTakenAttributes& taken)
+{
+    if (taken.lineType)
+        page.SetLineType(std::uint8_t(*taken.lineType));
+    if (taken.penColor)
+        page.SetPenColor(*taken.penColor);
+    if (taken.brushColor)
+        page.SetBrushColor(*taken.brushColor);
+    if (taken.fontColor)
+        page.SetFontColor(*taken.fontColor);
+    if (taken.texture)
+        page.imageIndex = *taken.texture;
 }
 
 // The attributes of the figure under the click become current; its layer
-// becomes the write layer while it is picked, and stays so with Shift.
+// becomes the write layer while it is picked, and stays so with Shift. It
+// is made shown, searchable and editable either way.
 void AttributesClick(TToolContext& tool, const TToolPoint& point)
 {
     if (point.button != Qt::LeftButton && point.button != Qt::RightButton)
         return;
     TPageData& doc = tool.Document();
     TGPage& page = *doc.Page;
-    const int writeLayer = page.writeLayer;
-    TZukei* hit =
-        page.HitTest(point.world.x, point.world.y, QueryTolerance(tool), false, 1, false, doc.Reference.get());
+    int hitLayer = -1;
+    TZukei* hit = page.FindHit(point.world.x, point.world.y, QueryTolerance(tool), false, 1, false,
+                               doc.Reference.get(), hitLayer);
     // The interrupted tool is back before anything is taken: a dimension
     // tool it was decides where a dimension's settings go.
     tool.EndInterrupt(false);
@@ -331,15 +345,27 @@ void AttributesClick(TToolContext& tool, const TToolPoint& point)
         tool.RedrawView(false);
         return;
     }
+    TZukei& layer = *page.GetChild(hitLayer);
     TTakenAttributes taken;
     if (point.button == Qt::LeftButton)
         TakeDrawingAttributes(tool, *hit, point.shift, taken);
     else
-        TakeFillAttributes(tool, *hit, taken);
+        TakeFillAttributes(page, *hit, taken);
+    const bool keepsLayer = (point.shift & Qt::ShiftModifier) != 0;
+    // The write layer, the layers' switches and the current attributes
+    // are the drawing's settings: what the pick changes of them is a
+    // change to save in the run of such changes.
+    if (layer.show != 1 || layer.search != 1 || layer.edit != 1 || (keepsLayer && hitLayer != page.writeLayer) ||
+        ChangesSavedAttributes(page, taken)) {
+        tool.PushSettingStep(Sjis(u8"属性取得"));
+        page.modified = 1;
+    }
+    layer.show = layer.search = layer.edit = 1;
+    if (keepsLayer)
+        page.writeLayer = hitLayer;
+    GiveTakenAttributes(page, taken);
     if (tool.Host().attributes != nullptr)
         tool.Host().attributes->TakeAttributes(doc, taken);
-    if (!(point.shift & Qt::ShiftModifier))
-        page.writeLayer = writeLayer;
     // Only the page's attributes and the pickers took the figure's: the
     // picture stays as it is (the write layer draws no other way).
     tool.RedrawView(false);

@@ -422,28 +422,40 @@ TZukei* TGPage::HitVertex(double x, double y, double tol, bool asUnit, TGroup* b
     return TopmostVertex(*this, x, y, tol, asUnit, blockDefs);
 }
 
-TZukei* TGPage::HitTest(double x, double y, double tol, bool asUnit, int mode, bool markVertices,
-                        TGroup* blockDefs)
+TZukei* TGPage::FindHit(double x, double y, double tol, bool asUnit, int mode, bool markVertices,
+                        TGroup* blockDefs, int& layerIndex)
 {
+    layerIndex = -1;
     if (!OpenForPicking(*this, mode))
         return nullptr;
     for (int i = GetCount() - 1; i >= 0; --i) {
-        TZukei* layer = children[static_cast<std::size_t>(i)];
-        TZukei* hit = layer->HitTest(x, y, tol, asUnit, mode, markVertices, blockDefs);
-        if (hit == nullptr)
-            continue;
-        if (mode == 1) {
-            writeLayer = i;
-            layer->edit = layer->show = layer->search = 1;
-        } else if (mode == 2) {
-            if (i == writeLayer)
-                ShowMessage(Sjis(u8"書き込みレイヤは非表示にできません"));
-            else
-                layer->edit = layer->show = layer->search = 0;
+        if (TZukei* hit = children[static_cast<std::size_t>(i)]->HitTest(x, y, tol, asUnit, mode, markVertices,
+                                                                         blockDefs)) {
+            layerIndex = i;
+            return hit;
         }
-        return hit;
     }
     return nullptr;
+}
+
+TZukei* TGPage::HitTest(double x, double y, double tol, bool asUnit, int mode, bool markVertices,
+                        TGroup* blockDefs)
+{
+    int i = -1;
+    TZukei* hit = FindHit(x, y, tol, asUnit, mode, markVertices, blockDefs, i);
+    if (hit == nullptr)
+        return nullptr;
+    TZukei* layer = children[static_cast<std::size_t>(i)];
+    if (mode == 1) {
+        writeLayer = i;
+        layer->edit = layer->show = layer->search = 1;
+    } else if (mode == 2) {
+        if (i == writeLayer)
+            ShowMessage(Sjis(u8"書き込みレイヤは非表示にできません"));
+        else
+            layer->edit = layer->show = layer->search = 0;
+    }
+    return hit;
 }
 
 void TGPage::ReadProperty(std::string_view key, std::string_view value)

@@ -153,6 +153,10 @@ public:
     // mode 2 hides it (never the write layer). The figure hit is returned.
     TZukei* HitTest(double x, double y, double tol, bool asUnit, int mode, bool markVertices,
                     TGroup* blockDefs) override;
+    // The figure HitTest finds, with the index of the layer holding it
+    // (-1 with none), the layers left as they are.
+    TZukei* FindHit(double x, double y, double tol, bool asUnit, int mode, bool markVertices, TGroup* blockDefs,
+                    int& layerIndex);
     // Record "/page" with its repairs of sheet and window.
     void ReadProperty(std::string_view key, std::string_view value) override;
     void Write(TRecordWriter* out, const AnsiString& indent) const override;

@@ -594,20 +594,18 @@ void TAttributeBar::ApplyColor(TColorTarget target)
     TChildForm* form = Form();
     if (form == nullptr)
         return;
-    TGPage& page = *form->PageData->Page;
-    GivePickerColor(page, target);
+    using A = TChildForm::TCurrentAttribute;
     switch (target) {
     case TColorTarget::Brush:
-        form->ApplyBrushColor();
+        form->ChooseCurrentAttribute(A::BrushColor, int(colorPicker_->BrushColor));
         break;
     case TColorTarget::Font:
-        form->ApplyFontColor();
+        form->ChooseCurrentAttribute(A::FontColor, int(colorPicker_->FontColor));
         break;
     case TColorTarget::Pen:
-        form->ApplyPenColor();
+        form->ChooseCurrentAttribute(A::PenColor, int(colorPicker_->PenColor));
         break;
     }
-    page.modified = 1;
 }
 
 void TAttributeBar::GivePickerColor(TGPage& page, TColorTarget target) const
@@ -638,9 +636,7 @@ void TAttributeBar::AttrPenStyleActionExecute()
     TChildForm* form = Form();
     if (form == nullptr)
         return;
-    form->PageData->Page->SetLineType(std::uint8_t(stylePicker_->GetStyle()));
-    form->ApplyPenStyle();
-    form->PageData->Page->modified = 1;
+    form->ChooseCurrentAttribute(TChildForm::TCurrentAttribute::LineType, stylePicker_->GetStyle());
 }
 
 void TAttributeBar::AttrSetPenStyleActionExecute()
@@ -679,9 +675,7 @@ void TAttributeBar::AttrPenWidthActionExecute()
     TChildForm* form = Form();
     if (form == nullptr)
         return;
-    form->PageData->Page->SetPenWidth(CurrentPenWidth());
-    form->ApplyPenWidth();
-    form->PageData->Page->modified = 1;
+    form->ChooseCurrentAttribute(TChildForm::TCurrentAttribute::PenWidth, CurrentPenWidth());
 }
 
 void TAttributeBar::AttrPenWidthSettingButtonClick()

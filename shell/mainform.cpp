@@ -515,8 +515,22 @@ void TDPMainForm::RestoreCanvasInput(bool active)
 
 void TDPMainForm::GiveKeyboardToCanvas()
 {
-    if (TChildForm* form = ActiveForm())
-        form->PaintBox()->setFocus(Qt::OtherFocusReason);
+    TChildForm* form = ActiveForm();
+    if (form == nullptr)
+        return;
+    TakeActivationBack();
+    form->PaintBox()->setFocus(Qt::OtherFocusReason);
+}
+
+void TDPMainForm::TakeActivationBack()
+{
+    // A popup gone (a menu, a picker) leaves on some platforms no window
+    // active, or the hidden popup: the keyboard given to a widget here
+    // would reach nothing, nor would the main window's shortcuts, Ctrl+Z
+    // among them, until a click elsewhere. A window in sight keeps it.
+    const QWidget* active = QApplication::activeWindow();
+    if (active == nullptr || !active->isVisible())
+        activateWindow();
 }
 
 void TDPMainForm::RedrawActiveDocument(bool rerender)
@@ -652,10 +666,12 @@ private:
         QWidget* focus = QApplication::focusWidget();
         if (focus != nullptr && focus != &bar_)
             return;
-        if (held != nullptr && held->isVisible() && held->window() == bar_.window() && !InDrawingBehind(*held))
+        if (held != nullptr && held->isVisible() && held->window() == bar_.window() && !InDrawingBehind(*held)) {
+            main_.TakeActivationBack();
             held->setFocus(Qt::PopupFocusReason);
-        else
+        } else {
             main_.GiveKeyboardToCanvas();
+        }
     }
     // Whether the widget stands in a drawing other than the one in front.
     bool InDrawingBehind(const QWidget& widget) const

@@ -220,9 +220,13 @@ public:
     // active, scroll bars enabled); nothing without one. The keyboard stays
     // where it is, so that a box being typed in keeps it.
     void RestoreCanvasInput(bool active);
-    // The keyboard goes to the active document window's drawing; nothing
-    // without one.
+    // The keyboard goes to the active document window's drawing, the main
+    // window taking the activation back where no window in sight holds it;
+    // nothing without a drawing.
     void GiveKeyboardToCanvas();
+    // The main window made the active one again where a popup that went
+    // left no window in sight active.
+    void TakeActivationBack();
     // Redraws the active document window and marks its document modified.
     void RedrawActiveDocument(bool rerender);
     // The same for the window a command was started for.

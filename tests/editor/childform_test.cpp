@@ -431,11 +431,14 @@ TEST_F(ChildFormTest, PagesTakeThePickersAttributes)
         form->FormActivate();
         EXPECT_DOUBLE_EQ(form->PageData->Page->penWidth, host.PenWidth(1)) << index;
     }
-    // A restored snapshot takes them too.
+    // A restored snapshot keeps its own, which are the drawing's: the
+    // pickers take them.
     form->PushUndo("x");
+    form->PageData->Page->penColor = 9;
     host.pickers.penColor = 9;
     form->Undo();
-    EXPECT_EQ(form->PageData->Page->penColor, 9);
+    EXPECT_EQ(form->PageData->Page->penColor, 3);
+    EXPECT_EQ(host.pickers.penColor, 3);
 }
 
 // A drawing of one line in one layer, not saved yet.

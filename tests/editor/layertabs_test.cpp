@@ -223,6 +223,38 @@ TEST_F(LayerTabsTest, DeletingTheWriteLayerAsksAndCanBeUndone)
     EXPECT_EQ(Tabs().count(), 3);
 }
 
+// Switches of the write layer, from its tabs and the Layer menu's moves,
+// are one step while nothing else comes between: an edit ends the run, and
+// so does an Undo, each run then taken back whole by one Undo.
+TEST_F(LayerTabsTest, ARunOfLayerSwitchesIsOneStepThatAnEditOrAnUndoEnds)
+{
+    ASSERT_NO_FATAL_FAILURE(Make(3, {0, 1, 2}));
+    const auto write = [this] { return form->PageData->Page->writeLayer; };
+    form->TabControl1Change(1);
+    form->TabControl1Change(2);
+    form->MoveWriteLayer(TChildForm::TLayerMove::Top);
+    form->TabControl1Change(1);
+    EXPECT_EQ(form->UndoCount(), 1);
+    EXPECT_EQ(LayerNames(), (std::vector<AnsiString>{"2", "0", "1"}));
+    form->PushUndo("edit");
+    form->TabControl1Change(2);
+    form->TabControl1Change(0);
+    EXPECT_EQ(form->UndoCount(), 3);
+    form->Undo();
+    EXPECT_EQ(write(), 1);
+    // After an Undo a switch begins a run of its own.
+    form->TabControl1Change(0);
+    form->TabControl1Change(2);
+    EXPECT_EQ(form->UndoCount(), 3);
+    form->Undo();
+    EXPECT_EQ(write(), 1);
+    form->Undo();
+    form->Undo();
+    EXPECT_EQ(write(), 0);
+    EXPECT_EQ(LayerNames(), (std::vector<AnsiString>{"0", "1", "2"}));
+    EXPECT_EQ(Tabs().currentIndex(), 0);
+}
+
 TEST_F(LayerTabsTest, MovingTheWriteLayer)
 {
     struct Case {
@@ -231,13 +263,16 @@ TEST_F(LayerTabsTest, MovingTheWriteLayer)
         TChildForm::TLayerMove move;
         std::vector<AnsiString> names;
         int writeAfter;
+        bool moves;
     } cases[] = {
-        {"back", 1, TChildForm::TLayerMove::Back, {"0", "2", "1", "3"}, 2},
-        {"back from the last place", 3, TChildForm::TLayerMove::Back, {"0", "1", "2", "3"}, 3},
-        {"forward", 2, TChildForm::TLayerMove::Forward, {"0", "2", "1", "3"}, 1},
-        {"forward from the first place", 0, TChildForm::TLayerMove::Forward, {"0", "1", "2", "3"}, 0},
-        {"to the top", 2, TChildForm::TLayerMove::Top, {"2", "0", "1", "3"}, 0},
-        {"to the bottom", 1, TChildForm::TLayerMove::Bottom, {"0", "2", "3", "1"}, 3},
+        {"back", 1, TChildForm::TLayerMove::Back, {"0", "2", "1", "3"}, 2, true},
+        {"back from the last place", 3, TChildForm::TLayerMove::Back, {"0", "1", "2", "3"}, 3, false},
+        {"forward", 2, TChildForm::TLayerMove::Forward, {"0", "2", "1", "3"}, 1, true},
+        {"forward from the first place", 0, TChildForm::TLayerMove::Forward, {"0", "1", "2", "3"}, 0, false},
+        {"to the top", 2, TChildForm::TLayerMove::Top, {"2", "0", "1", "3"}, 0, true},
+        {"to the top from the top", 0, TChildForm::TLayerMove::Top, {"0", "1", "2", "3"}, 0, false},
+        {"to the bottom", 1, TChildForm::TLayerMove::Bottom, {"0", "2", "3", "1"}, 3, true},
+        {"to the bottom from the bottom", 3, TChildForm::TLayerMove::Bottom, {"0", "1", "2", "3"}, 3, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -246,11 +281,14 @@ TEST_F(LayerTabsTest, MovingTheWriteLayer)
         form->PageData->RebuildLayerTable();
         form->PageData->Page->modified = 0;
         form->NeedsRender = false;
+        const int steps = form->UndoCount();
         form->MoveWriteLayer(c.move);
         EXPECT_EQ(LayerNames(), c.names);
         EXPECT_EQ(form->PageData->Page->writeLayer, c.writeAfter);
         EXPECT_EQ(Tabs().currentIndex(), c.writeAfter);
-        EXPECT_EQ(form->PageData->Page->modified, 1);
+        // A move with nothing to move changes nothing: no mark, no step.
+        EXPECT_EQ(form->PageData->Page->modified, c.moves ? 1 : 0);
+        EXPECT_EQ(form->UndoCount(), steps + (c.moves ? 1 : 0));
     }
 }
 

@@ -171,14 +171,10 @@ TEST_F(PictureSharingTest, UndoAndTheDocumentHoldWhatDeepCopiesHold)
                         f->SetSelected(true);
                         doc.Selection.push_back(f);
                     }
-                    {
-                        // The page's own pen is the pickers' again after
-                        // an Undo: it stays as it was.
-                        const ColorValue was = doc.Page->penColor;
-                        doc.Page->penColor = pen;
-                        form->ApplyPenColor();
-                        doc.Page->penColor = was;
-                    }
+                    // A pen colour picked on the toolbar: the page's pen
+                    // and the figures' in one step, Undo giving both back
+                    // (a pick after a pick goes on in the same step).
+                    form->ChooseCurrentAttribute(TChildForm::TCurrentAttribute::PenColor, double(pen));
                     break;
                 default:
                     form->Undo();

@@ -355,7 +355,9 @@ TEST_F(AttributeQueryTest, ALeftClickTakesPenColourLineTypeAndLineEndsAndWithCtr
         EXPECT_EQ(host.endEnd.Kind, 0);
         // The interrupted line tool is back, and its next line takes them.
         EXPECT_EQ(ToolMode, tmLineEnd);
-        EXPECT_EQ(form->UndoCount(), 0);
+        // The page's attributes are the drawing's settings: the picks are
+        // one step, which Undo takes back whole.
+        EXPECT_EQ(form->UndoCount(), 1);
     }
     Click(0, 30);
     const TSen* made = FigureAt<TSen>(1);

@@ -239,14 +239,14 @@ TEST_F(InsertUserTest, TheLayerMenu)
     EXPECT_EQ(form_->LayerTabs()->count(), 254);
 
     // The write layer at the last place: one place back keeps the order
-    // and marks the drawing modified.
+    // and changes nothing, marking nothing.
     form_->PageData->Page->modified = 0;
     const std::vector<AnsiString> before = LayerNames();
     form_->LayerTabs()->setCurrentIndex(253);
     ASSERT_EQ(form_->PageData->Page->writeLayer, 253);
     main_->Action(TActionId::LayerBeforeAction)->trigger();
     EXPECT_EQ(LayerNames(), before);
-    EXPECT_EQ(form_->PageData->Page->modified, 1);
+    EXPECT_EQ(form_->PageData->Page->modified, 0);
     main_->Action(TActionId::LayerTopAction)->trigger();
     EXPECT_EQ(LayerNames().front(), before.back());
     EXPECT_EQ(form_->PageData->Page->writeLayer, 0);
