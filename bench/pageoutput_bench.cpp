@@ -412,6 +412,12 @@ private:
     std::vector<std::vector<TZukei*>> lists_;
 };
 
+// The sheet's sizes the A0 runs take, each timed by hand.
+void A0Sizes(benchmark::internal::Benchmark* b)
+{
+    b->Arg(10000)->Arg(100000)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMillisecond);
+}
+
 // The export's tiles beside the floor, by turns.
 void BM_BitmapA0TilesBesideFloor(benchmark::State& state)
 {
@@ -421,13 +427,7 @@ void BM_BitmapA0TilesBesideFloor(benchmark::State& state)
     A0TilesFloor floor(doc, bitmap);
     MeasureBesideFloor(state, "tiles_ms", [&] { bitmap.DrawTiles(doc); }, [&] { floor.Run(); });
 }
-BENCHMARK(BM_BitmapA0TilesBesideFloor)
-    ->Arg(10000)
-    ->Arg(100000)
-    ->Arg(1000000)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->MinTime(4);
+BENCHMARK(BM_BitmapA0TilesBesideFloor)->Apply(A0Sizes)->MinTime(4);
 
 // The A0 sheet of inserts of one definition of 100 lines of 2 to 20 mm
 // within 40 mm of its origin, placed anywhere on the sheet and turned,
@@ -478,13 +478,7 @@ void BM_BitmapA0InsertTilesBesideFloor(benchmark::State& state)
     A0TilesFloor floor(lines, bitmap);
     MeasureBesideFloor(state, "tiles_ms", [&] { bitmap.DrawTiles(inserts); }, [&] { floor.Run(); });
 }
-BENCHMARK(BM_BitmapA0InsertTilesBesideFloor)
-    ->Arg(10000)
-    ->Arg(100000)
-    ->Arg(1000000)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(3);
+BENCHMARK(BM_BitmapA0InsertTilesBesideFloor)->Apply(A0Sizes)->Iterations(3);
 
 // The whole export, its tile files written and joined into the file,
 // beside the same floor, by turns.
@@ -496,13 +490,7 @@ void BM_BitmapA0ExportBesideFloor(benchmark::State& state)
     A0TilesFloor floor(doc, bitmap);
     MeasureBesideFloor(state, "export_ms", [&] { bitmap.Export(doc); }, [&] { floor.Run(); });
 }
-BENCHMARK(BM_BitmapA0ExportBesideFloor)
-    ->Arg(10000)
-    ->Arg(100000)
-    ->Arg(1000000)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(3);
+BENCHMARK(BM_BitmapA0ExportBesideFloor)->Apply(A0Sizes)->Iterations(3);
 
 // The page printed to a PDF file by the desktop's PDF printer (the one that
 // stands in where no printer is set up).

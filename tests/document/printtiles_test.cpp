@@ -60,6 +60,9 @@ protected:
         doc_.Layers[1]->show = 0;
     }
 
+    // Printed at every output (kOutputs) as on the plain road.
+    void ExpectPrintedAsPlain(int page);
+
     std::string Bitmap(const TPageOutputSettings& s)
     {
         const AnsiString bmp = FromFileSystemPath(temp_.filePath("page.bmp").toStdString());
@@ -110,6 +113,21 @@ TPageOutputSettings SettingsOf(const Output& o)
 const Output kOutputs[] = {
     {150, 0.5, -10.0, -10.0, 256}, {300, 1.0, 100.0, 0.0, 1024}, {200, 0.7, 0.0, 0.0, 300}, {96, 0.5, 0.0, 0.0, 512}};
 
+void PrintTilesTest::ExpectPrintedAsPlain(int page)
+{
+    for (const Output& o : kOutputs) {
+        SCOPED_TRACE(testing::Message() << "page " << page << ", tiles of " << o.tileLimit << ", zoom " << o.zoom);
+        const TPageOutputSettings s = SettingsOf(o);
+        QByteArray plain;
+        {
+            PlainRoad road;
+            plain = Printed(s);
+        }
+        ASSERT_FALSE(plain.isEmpty());
+        ASSERT_TRUE(Printed(s) == plain);
+    }
+}
+
 TEST_F(PrintTilesTest, BitmapsHoldTheBytesOfEveryFigureOnEveryTile)
 {
     for (int page = 0; page < PageCount(); ++page) {
@@ -133,17 +151,7 @@ TEST_F(PrintTilesTest, PrintedPagesAreThoseOfEveryFigureOnEveryTile)
 {
     for (int page = 0; page < PageCount(); ++page) {
         FillPage(unsigned(page) + 11);
-        for (const Output& o : kOutputs) {
-            SCOPED_TRACE(testing::Message() << "page " << page << ", tiles of " << o.tileLimit << ", zoom " << o.zoom);
-            const TPageOutputSettings s = SettingsOf(o);
-            QByteArray plain;
-            {
-                PlainRoad road;
-                plain = Printed(s);
-            }
-            ASSERT_FALSE(plain.isEmpty());
-            ASSERT_TRUE(Printed(s) == plain);
-        }
+        ASSERT_NO_FATAL_FAILURE(ExpectPrintedAsPlain(page));
         doc_.Clear();
     }
 }
@@ -190,17 +198,7 @@ TEST_F(PrintTilesTest, PagesOfGroupsAndInsertsPrintAsEveryFigureOnEveryTile)
                 layer.AddChild(group);
             }
         }
-        for (const Output& o : kOutputs) {
-            SCOPED_TRACE(testing::Message() << "page " << page << ", tiles of " << o.tileLimit << ", zoom " << o.zoom);
-            const TPageOutputSettings s = SettingsOf(o);
-            QByteArray plain;
-            {
-                PlainRoad road;
-                plain = Printed(s);
-            }
-            ASSERT_FALSE(plain.isEmpty());
-            ASSERT_TRUE(Printed(s) == plain);
-        }
+        ASSERT_NO_FATAL_FAILURE(ExpectPrintedAsPlain(page));
         doc_.Clear();
     }
 }

@@ -78,6 +78,21 @@ protected:
         chooser_.AddChoice(path);
         main_->Action(TActionId::FileSaveAs1)->trigger();
     }
+    // The active window's drawing saved as name (".vp3"), and a copy of the
+    // file opened beside it (the file itself is the window's); the copy's
+    // window, its drawing the same as the saved one.
+    void SaveAndOpenAgain(const std::string& name, TChildForm*& again)
+    {
+        TChildForm* saved = main_->ActiveForm();
+        const AnsiString path = Path(name + ".vp3"), copy = Path(name + "-again.vp3");
+        SaveAs(path);
+        ASSERT_TRUE(QFile::copy(QString::fromStdString(FileSystemPath(path)),
+                                QString::fromStdString(FileSystemPath(copy))));
+        again = Open(copy);
+        ASSERT_NE(again, saved);
+        ASSERT_NE(again, nullptr);
+        EXPECT_EQ(DocumentTextWithoutTime(*again->PageData), DocumentTextWithoutTime(*saved->PageData));
+    }
     // 挿入 > 図形 with the file chosen in the browser.
     void InsertFigureFile(const AnsiString& path)
     {
@@ -189,14 +204,9 @@ TEST_F(BlockNestingUserTest, AChainOfTwoHundredOpensShowsSavesReadsBackAndPlaces
 
     // Saved, and the file read back beside it (a copy of it: the file
     // itself is the window's).
-    const AnsiString saved = Path("chain-saved.vp3"), copy = Path("chain-copy.vp3");
-    SaveAs(saved);
-    ASSERT_TRUE(QFile::copy(QString::fromStdString(FileSystemPath(saved)), QString::fromStdString(FileSystemPath(copy))));
-    TChildForm* again = Open(copy);
-    ASSERT_NE(again, chain);
-    ASSERT_NE(again, nullptr);
+    TChildForm* again = nullptr;
+    ASSERT_NO_FATAL_FAILURE(SaveAndOpenAgain("chain-saved", again));
     EXPECT_EQ(again->PageData->Reference->GetCount(), 200);
-    EXPECT_EQ(DocumentTextWithoutTime(*again->PageData), DocumentTextWithoutTime(*chain->PageData));
 
     // Into a new drawing as a figure file, placed with a click.
     main_->Action(TActionId::FileNew1)->trigger();
@@ -407,14 +417,9 @@ TEST_F(DrawingBoundUserTest, ADrawingBroughtToTheBoundSavesAndOpensAgain)
     ASSERT_TRUE(prompter_.Texts().empty());
     EXPECT_EQ(form_->PageData->MeasureExpansion().figures, kMostExpandedFigures);
 
-    const AnsiString saved = Path("at-saved.vp3"), copy = Path("at-copy.vp3");
-    SaveAs(saved);
-    ASSERT_TRUE(QFile::copy(QString::fromStdString(FileSystemPath(saved)), QString::fromStdString(FileSystemPath(copy))));
-    TChildForm* again = Open(copy);
-    ASSERT_NE(again, at);
-    ASSERT_NE(again, nullptr);
+    TChildForm* again = nullptr;
+    ASSERT_NO_FATAL_FAILURE(SaveAndOpenAgain("at-saved", again));
     EXPECT_TRUE(prompter_.Texts().empty());
-    EXPECT_EQ(DocumentTextWithoutTime(*again->PageData), DocumentTextWithoutTime(*at->PageData));
 
     // A copy of the part pasted in the drawing opened again is refused.
     form_ = again;
@@ -485,13 +490,7 @@ TEST_F(BlockNestingUserTest, GroupingNestsNoDeeperThanADrawingIsRead)
     ASSERT_NO_FATAL_FAILURE(select());
     ASSERT_NO_FATAL_FAILURE(group());
     ASSERT_EQ(prompter_.Texts().size(), 2u);
-    SaveAs(Path("at.vp3"));
-    TChildForm* at = form_;
-    ASSERT_TRUE(QFile::copy(QString::fromStdString(FileSystemPath(Path("at.vp3"))),
-                            QString::fromStdString(FileSystemPath(Path("at-again.vp3")))));
-    form_ = Open(Path("at-again.vp3"));
-    ASSERT_NE(form_, nullptr);
-    ASSERT_NE(form_, at);
+    ASSERT_NO_FATAL_FAILURE(SaveAndOpenAgain("at", form_));
     ASSERT_EQ(prompter_.Texts().size(), 2u);
 
     ASSERT_NO_FATAL_FAILURE(select());
