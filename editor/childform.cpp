@@ -298,6 +298,14 @@ TChildForm::~TChildForm()
     }
     PageData.reset();
     Canvas2d.reset();
+    // The paint box hands every event it gets to this window, and its
+    // teardown sends it some (its hide, a focus lost): it goes while this
+    // window is still whole, not with the children Qt deletes after.
+    SCPanel->removeEventFilter(this);
+    delete SCPanel;
+    SCPanel = nullptr;
+    SC = nullptr;
+    HintLabel = nullptr;
 }
 
 bool TChildForm::eventFilter(QObject* watched, QEvent* event)

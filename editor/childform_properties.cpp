@@ -195,10 +195,10 @@ void TChildForm::EditSelectedProperties()
         }
     }
     TGroup* library = doc.Reference.get();
-    // Only points or dimensions: nothing to edit, the drawing shown anew.
+    // Only points or dimensions: nothing to edit, the drawing shown anew;
+    // nothing changed, so nothing is marked.
     if (first == nullptr) {
         RedrawView(true);
-        doc.Page->modified = 1;
         return;
     }
 

@@ -679,7 +679,17 @@ void TJwcIO::SetLayerName(int n, const AnsiString& name)
         return;
     uint8_t* slot = header_.layerNames.data() + size_t(n) * kNameBytes;
     std::memset(slot, 0, kNameBytes);
-    std::memcpy(slot, name.data(), std::min(name.size(), kNameBytes));
+    // Whole characters only: a lead byte cut from its trail byte would take
+    // the NUL after it, or the next name's first byte, as its trail.
+    size_t kept = 0;
+    for (size_t at = 0; at < name.size();) {
+        const size_t step = IsLeadByte(static_cast<unsigned char>(name[at])) ? 2 : 1;
+        if (at + step > std::min(name.size(), kNameBytes))
+            break;
+        at += step;
+        kept = at;
+    }
+    std::memcpy(slot, name.data(), kept);
 }
 
 int TJwcIO::NearestTextSize(double height) const

@@ -5,6 +5,8 @@
 
 #include <QSignalSpy>
 
+#include <memory>
+
 namespace {
 
 using childtest::ChildFormTest;
@@ -50,6 +52,48 @@ TEST_F(PaintBoxEventsTest, LosingTheFocusIsTold)
     QFocusEvent out(QEvent::FocusOut, Qt::OtherFocusReason);
     QCoreApplication::sendEvent(box, &out);
     EXPECT_EQ(lost.count(), 1);
+}
+
+// Watches the paint box: counts the events it gets while the window it hands
+// them to is no longer whole (its own destructor has run).
+class TornDownWatch : public QObject {
+public:
+    explicit TornDownWatch(QWidget* form) : form_(form) {}
+    int afterFormWent = 0;
+    bool seenAny = false;
+
+protected:
+    bool eventFilter(QObject*, QEvent*) override
+    {
+        seenAny = true;
+        // Called from the window's teardown, its dynamic type tells how far
+        // that has gone.
+        if (dynamic_cast<TChildForm*>(form_) == nullptr)
+            ++afterFormWent;
+        return false;
+    }
+
+private:
+    QWidget* form_;
+};
+
+TEST_F(PaintBoxEventsTest, ClosingTheWindowSendsNoEventToItAfterItWent)
+{
+    // Shown, the box with the focus: its teardown hides it and takes the
+    // focus away, each an event it hands on.
+    auto form = MakeForm(300, 200);
+    form->resize(400, 300);
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    QWidget* box = form->PaintBox();
+    box->setFocusPolicy(Qt::StrongFocus);
+    box->setFocus();
+    QCoreApplication::processEvents();
+    TornDownWatch watch(form.get());
+    box->installEventFilter(&watch);
+    form.reset();
+    EXPECT_TRUE(watch.seenAny);
+    EXPECT_EQ(watch.afterFormWent, 0);
 }
 
 }  // namespace

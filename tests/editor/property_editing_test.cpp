@@ -507,8 +507,9 @@ TEST_F(PropertyEditingTest, OnlyPointsOpenNoEditorAndRenderAgain)
     form->EditSelectedProperties();
     EXPECT_TRUE(host.formatShown.empty());
     EXPECT_TRUE(prompter.History().empty());
+    // Nothing changed: nothing marked.
     EXPECT_EQ(form->UndoCount(), 0);
-    EXPECT_EQ(Doc().Page->modified, 1);
+    EXPECT_EQ(Doc().Page->modified, 0);
 }
 
 TEST_F(PropertyEditingTest, AFaceShowsItsRepeatsAndTakesNoTextureBoxes)

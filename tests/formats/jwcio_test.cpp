@@ -354,16 +354,34 @@ TEST(JwcSizes, NearestTextSize)
         EXPECT_EQ(c.size, io.NearestTextSize(c.height)) << c.height;
 }
 
-TEST(JwcSizes, LayerNamesKeepEightBytes)
+TEST(JwcSizes, LayerNamesKeepEightBytesOfWholeCharacters)
 {
+    // A name longer than its slot is cut where a character ends: a lead
+    // byte without its trail byte would make the reader take the NUL after
+    // it, or the next name's first byte, as part of a character.
+    const struct {
+        const char* why;
+        AnsiString name;
+        std::string slot;
+    } cases[] = {
+        {"cut after eight single bytes", "ABCDEFGHIJ", "ABCDEFGH"},
+        {"short, padded with NULs", "XY", std::string("XY\0\0\0\0\0\0", 8)},
+        {"the eighth byte a trail byte", Sjis(u8"通り芯レイヤ"), Sjis(u8"通り芯レ")},
+        {"the eighth byte a lead byte", Sjis(u8"ｱ通り芯レイヤ"), Sjis(u8"ｱ通り芯") + std::string(1, '\0')},
+        {"a lone lead byte at the end", std::string("AB\x82"), std::string("AB\0\0\0\0\0\0", 8)},
+        {"single-byte kana all through", Sjis(u8"ｱｲｳｴｵｶｷｸｹ"), Sjis(u8"ｱｲｳｴｵｶｷｸ")},
+    };
     TJwcIO io;
-    io.SetLayerName(2, "ABCDEFGHIJ");
-    io.SetLayerName(3, "XY");
-    io.SetLayerName(256, "ignored");
     const auto& names = io.Header().layerNames;
-    EXPECT_EQ("ABCDEFGH", std::string(reinterpret_cast<const char*>(&names[16]), 8));
-    EXPECT_EQ(std::string("XY\0\0\0\0\0\0", 8),
-              std::string(reinterpret_cast<const char*>(&names[24]), 8));
+    for (const auto& c : cases) {
+        // Over a slot that held a longer name.
+        io.SetLayerName(2, "ZZZZZZZZZZ");
+        io.SetLayerName(2, c.name);
+        EXPECT_EQ(c.slot, std::string(reinterpret_cast<const char*>(&names[16]), 8)) << c.why;
+    }
+    io.SetLayerName(256, "ignored");
+    io.SetLayerName(-1, "ignored");
+    EXPECT_EQ(std::string(8, '\0'), std::string(reinterpret_cast<const char*>(&names[24]), 8));
 }
 
 // ---- writing -------------------------------------------------------------

@@ -2,7 +2,8 @@
 // on a drawing just read from its file and confirmed with OK without an
 // edit: the paper, the grid, a layer's properties, the dimension settings,
 // a block insert's properties, the format of a polygon, a path, a face, a
-// line and an arc, and a text. The drawing holds values that no box shows
+// line and an arc, and a text; and property editing of what has no editor
+// (a point, a dimension). The drawing holds values that no box shows
 // whole: the scales 1/3 and 1/7, a grid pitch of 1.1 (3.3 or 7.7 in the
 // box), a sheet 297.0107 high (297.01), an origin of -10 / -5, a print
 // width of 0.30000000000000004, a transparency that rounds, a gradation
@@ -25,6 +26,8 @@
 #include "figures/group.h"
 #include "figures/moji.h"
 #include "figures/sikaku.h"
+#include "figures/sunpou.h"
+#include "figures/ten.h"
 #include "platform/encoding.h"
 #include "platform/scripteddialogs.h"
 #include "tests/common/document_text.h"
@@ -32,6 +35,7 @@
 #include <QPushButton>
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <numbers>
 #include <string>
@@ -160,20 +164,38 @@ protected:
         write.AddChild(insert);
 
         doc.AddText(60, 160, "abc", 1.0 / 3.0, 3, 0.1 + 0.2, 1.0 / 7.0, "IPAGothic", 0);
+
+        auto* point = new TTen();
+        point->point = XYZ{40.0 / 3.0, 200.0 / 7.0, 0};
+        point->UpdateBounds(nullptr);
+        write.AddChild(point);
+
+        auto* dimension = new TSunpou();
+        TSen* measured = dimension->GetLine();
+        measured->SetX1(100.0 / 3.0);
+        measured->SetY1(230);
+        measured->SetX2(160);
+        measured->SetY2(230.0 + 1.0 / 7.0);
+        dimension->lineData.o2 = 1.1;
+        dimension->UpdateBounds(nullptr);
+        write.AddChild(dimension);
         write.TakeBoundsOfChildren();
         return made;
     }
 
-    // The figure of the write layer at its place, alone selected.
-    void Select(int at)
+    // The figures of the write layer at their places, they alone selected.
+    void Select(std::initializer_list<int> places)
     {
         TPageData& doc = *form_->PageData;
         doc.DeselectAll();
-        TZukei* figure = doc.CurrentLayer()->GetChild(at);
-        figure->SetSelected(true);
-        doc.Selection.push_back(figure);
+        for (const int at : places) {
+            TZukei* figure = doc.CurrentLayer()->GetChild(at);
+            figure->SetSelected(true);
+            doc.Selection.push_back(figure);
+        }
         ASSERT_NO_FATAL_FAILURE(LetTheRulesRun());
     }
+    void Select(int at) { Select({at}); }
     // A key typed into the main window once it has the keyboard.
     void Key(Qt::Key key)
     {
@@ -249,6 +271,30 @@ TEST_P(UneditedDialogsUserTest, OkWithNothingEditedChangesNothingMarksNothingAnd
              ASSERT_NO_FATAL_FAILURE(Select(6));
              prompter_.AddInput("abc");
              ASSERT_NO_FATAL_FAILURE(Key(Qt::Key_F2));
+         }},
+        // What has no editor: nothing opens, nothing changes.
+        {"図形編集 of a point",
+         [this] {
+             ASSERT_NO_FATAL_FAILURE(Select(7));
+             ASSERT_NO_FATAL_FAILURE(Key(Qt::Key_F2));
+         }},
+        {"図形編集 of a dimension",
+         [this] {
+             ASSERT_NO_FATAL_FAILURE(Select(8));
+             ASSERT_NO_FATAL_FAILURE(Choose("編集(&E)", A::EditSelectTextAction));
+         }},
+        {"図形編集 of a point and a dimension",
+         [this] {
+             ASSERT_NO_FATAL_FAILURE(Select({7, 8}));
+             ASSERT_NO_FATAL_FAILURE(Choose("編集(&E)", A::EditSelectTextAction));
+         }},
+        {"a double click on a point",
+         [this] {
+             const TTen& point = dynamic_cast<TTen&>(*form_->PageData->CurrentLayer()->GetChild(7));
+             ASSERT_NO_FATAL_FAILURE(Select(7));
+             Click(point.point.x, point.point.y);
+             Click(point.point.x, point.point.y);
+             ASSERT_NO_FATAL_FAILURE(LetTheRulesRun());
          }},
     };
     for (const auto& row : rows) {
