@@ -273,6 +273,7 @@ void TChildForm::EditLayers()
     // stands, rather than stepping that tool back as Undo would, and leaves
     // the steps to undo as they were (none of the oldest dropped for it).
     const AnsiString caption = LastUndoCaption;
+    const bool settingRun = settingRun_;
     PushUndoBeyond(Sjis(u8"レイヤ編集"), 1);
     const TPageData* before = UndoList.back().get();
     TLayerListValues values;
@@ -286,7 +287,7 @@ void TChildForm::EditLayers()
     const bool accepted = host_.dialogs->EditLayerList(values);
     if (!self)
         return;
-    if (accepted) {
+    if (accepted && !LayersAsHeld(*before, *PageData)) {
         MakeUndoRoom();
         RedrawView(true);
         PageData->Page->modified = 1;
@@ -294,13 +295,48 @@ void TChildForm::EditLayers()
         // The snapshot shares the figures the dialog left alone: it is put
         // back as it is, as Undo puts one back, and only what the dialog
         // changed goes (with the document it leaves, out of which the next
-        // snapshot is made). It keeps the modified mark the drawing had:
-        // a Cancel changes nothing.
+        // snapshot is made). It keeps the modified mark the drawing had and
+        // the steps as they were, a run of setting changes still open: a
+        // Cancel, or an OK with nothing changed, changes nothing.
         TakeBackSnapshot(before);
         LastUndoCaption = caption;
+        settingRun_ = settingRun;
         RedrawView(false);
     }
     RefreshLayerTabs();
+}
+
+bool TChildForm::LayersAsHeld(const TPageData& held, const TPageData& document)
+{
+    const TGPage& a = *held.Page;
+    const TGPage& b = *document.Page;
+    if (a.writeLayer != b.writeLayer || a.GetCount() != b.GetCount())
+        return false;
+    const auto same = [](double x, double y) { return x == y || (std::isnan(x) && std::isnan(y)); };
+    for (int i = 0; i < a.GetCount(); ++i) {
+        const auto* x = dynamic_cast<const TGroup*>(a.GetChild(i));
+        const auto* y = dynamic_cast<const TGroup*>(b.GetChild(i));
+        if (x == nullptr || y == nullptr) {
+            if (x != y)
+                return false;
+            continue;
+        }
+        if (x->show != y->show || x->search != y->search || x->edit != y->edit || x->print != y->print)
+            return false;
+        const auto* lx = dynamic_cast<const TGLayar*>(x);
+        const auto* ly = dynamic_cast<const TGLayar*>(y);
+        if ((lx == nullptr) != (ly == nullptr))
+            return false;
+        if (lx != nullptr &&
+            (lx->layerName != ly->layerName || !same(lx->scale, ly->scale) || lx->transparent != ly->transparent))
+            return false;
+        if (x->GetCount() != y->GetCount())
+            return false;
+        for (int j = 0; j < x->GetCount(); ++j)
+            if (x->GetChild(j) != y->GetChild(j))
+                return false;
+    }
+    return true;
 }
 
 // ------------------------------------------------------- empty layers

@@ -391,8 +391,9 @@ TEST_F(KeptWindowsUserTest, ACommandKeepsItsDrawingAcrossItsDialog)
         {"レイヤ設定", TActionId::LayerDlgAction,
          [](QDialog& d) { QTest::mouseClick(dynamic_cast<TRefLayerDlg&>(d).OKBtn, Qt::LeftButton); }, {},
          [](TChildForm& a) {
-             EXPECT_EQ(a.UndoCount(), 1);
-             EXPECT_EQ(a.PageData->Page->modified, 1);
+             // OK with nothing changed: no step, no mark.
+             EXPECT_EQ(a.UndoCount(), 0);
+             EXPECT_EQ(a.PageData->Page->modified, 0);
          }},
         {"属性の選択 (F8)", TActionId::ModeSelectInSelectAction, PressOk, {},
          [](TChildForm& a) { EXPECT_EQ(a.PageData->Page->modified, 1); }},

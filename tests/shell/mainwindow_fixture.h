@@ -166,8 +166,7 @@ protected:
         for (QAction* title : bar->actions())
             if (title->menu() != nullptr && title->text() == U(caption)) {
                 QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(title).center());
-                QMenu* menu = title->menu();
-                return QTest::qWaitFor([menu] { return menu->isVisible(); }, 5000) ? menu : nullptr;
+                return Opened(title->menu());
             }
         return nullptr;
     }
@@ -178,10 +177,21 @@ protected:
         for (QAction* item : menu.actions())
             if (item->menu() != nullptr && item->text() == U(caption)) {
                 QTest::mouseClick(&menu, Qt::LeftButton, {}, menu.actionGeometry(item).center());
-                QMenu* submenu = item->menu();
-                return QTest::qWaitFor([submenu] { return submenu->isVisible(); }, 5000) ? submenu : nullptr;
+                return Opened(item->menu());
             }
         return nullptr;
+    }
+    // The menu once it is up, null when it did not come. The window
+    // system's word of its activation is taken while it is up, as a real
+    // display gives it: the test platform's comes late, and taken only
+    // after the menu closed, it would leave the hidden menu the active
+    // window, where keys reach nothing.
+    static QMenu* Opened(QMenu* menu)
+    {
+        if (!QTest::qWaitFor([menu] { return menu->isVisible(); }, 5000))
+            return nullptr;
+        QCoreApplication::processEvents();
+        return menu;
     }
     // A click on an item of an open menu: the menus close and the item's
     // action runs.
