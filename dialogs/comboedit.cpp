@@ -148,14 +148,15 @@ void TComboEdit_F::DropDownMouseDown()
         list_->hide();
         return;
     }
+    // The first item that starts with the text, letter case aside, is
+    // marked, so that Enter or a click picks it; the text stays as typed
+    // (20 typed is not made 200) until an item is picked.
     const QString typed = text();
     list_->setCurrentRow(-1);
     if (!typed.isEmpty()) {
         for (int i = 0; i < list_->count(); ++i)
             if (list_->item(i)->text().startsWith(typed, Qt::CaseInsensitive)) {
                 list_->setCurrentRow(i);
-                setText(list_->item(i)->text());
-                selectAll();
                 break;
             }
     }

@@ -1,8 +1,8 @@
 #pragma once
 // TComboEdit_F: an edit box with a drop-down button and a list of its own
 // (TInplaceListBox_F) that drops below it as a pop-up, so that it may reach
-// beyond the window. Dropping the list selects the first item that starts
-// with the text, letter case aside, and the edit takes that item's text;
+// beyond the window. Dropping the list marks the first item that starts
+// with the text, letter case aside, while the edit keeps the text as typed;
 // choosing an item puts its text into the edit, all selected. The list
 // closes when an item is chosen, when the mouse is pressed outside it, when
 // the window is deactivated and when DropDownWidth changes.

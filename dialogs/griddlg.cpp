@@ -1,5 +1,6 @@
 #include "dialogs/griddlg.h"
 
+#include "dialogs/showntext.h"
 #include "dialogs/typedlimitedit.h"
 #include "platform/encoding.h"
 #include "platform/numtext.h"
@@ -30,6 +31,7 @@ QComboBox* PitchBox(QWidget* parent, const char* name)
     for (const char* item : {"10", "50", "100", "455", "910", "1000", "1820"})
         box->addItem(QString::fromLatin1(item));
     box->setEditText(QStringLiteral("1820"));
+    TakeTypedTextAsIs(box);
     return box;
 }
 
@@ -50,6 +52,12 @@ TGridDlg::TGridDlg(QWidget* parent) : QDialog(parent)
     LabeledEdit3->setObjectName("LabeledEdit3");
     LabeledEdit4 = new TTypedLimitEdit(QStringLiteral("0"), 4, this);
     LabeledEdit4->setObjectName("LabeledEdit4");
+    // The texts it opens with stand for the fields until a setter writes
+    // another: a box nobody edited gives back its field.
+    for (QComboBox* box : {ComboBox1, ComboBox2})
+        NoteShownText(box);
+    for (QLineEdit* box : {static_cast<QLineEdit*>(LabeledEdit3), static_cast<QLineEdit*>(LabeledEdit4)})
+        NoteShownText(box);
     OKBtn = new QPushButton(Q("OK"), this);
     OKBtn->setObjectName("OKBtn");
     OKBtn->setDefault(true);
@@ -85,7 +93,7 @@ void TGridDlg::SetGridWidth(double value)
     if (value == gridWidth_)
         return;
     gridWidth_ = value;
-    ComboBox1->setEditText(General(value));
+    ShowText(ComboBox1, General(value));
 }
 
 void TGridDlg::SetGridHeight(double value)
@@ -93,7 +101,7 @@ void TGridDlg::SetGridHeight(double value)
     if (value == gridHeight_)
         return;
     gridHeight_ = value;
-    ComboBox2->setEditText(General(value));
+    ShowText(ComboBox2, General(value));
 }
 
 void TGridDlg::SetOriginX(double value)
@@ -101,7 +109,7 @@ void TGridDlg::SetOriginX(double value)
     if (value == originX_)
         return;
     originX_ = value;
-    LabeledEdit3->setText(General(value));
+    ShowText(LabeledEdit3, General(value));
 }
 
 void TGridDlg::SetOriginY(double value)
@@ -109,7 +117,7 @@ void TGridDlg::SetOriginY(double value)
     if (value == originY_)
         return;
     originY_ = value;
-    LabeledEdit4->setText(General(value));
+    ShowText(LabeledEdit4, General(value));
 }
 
 void TGridDlg::SetDivisions(int n)
@@ -127,10 +135,16 @@ void TGridDlg::SetDivisions(int n)
 
 void TGridDlg::OKBtnClick()
 {
-    gridWidth_ = ReadNumber(ComboBox1->currentText(), gridWidth_);
-    gridHeight_ = ReadNumber(ComboBox2->currentText(), gridHeight_);
-    originX_ = ReadNumber(LabeledEdit3->text(), originX_);
-    originY_ = ReadNumber(LabeledEdit4->text(), originY_);
+    // A box left as the dialog showed it keeps its field whole: a pitch of
+    // 3.3000000000000003 shown as "3.3" comes back as it went in.
+    if (EditedByUser(ComboBox1))
+        gridWidth_ = ReadNumber(ComboBox1->currentText(), gridWidth_);
+    if (EditedByUser(ComboBox2))
+        gridHeight_ = ReadNumber(ComboBox2->currentText(), gridHeight_);
+    if (EditedByUser(LabeledEdit3))
+        originX_ = ReadNumber(LabeledEdit3->text(), originX_);
+    if (EditedByUser(LabeledEdit4))
+        originY_ = ReadNumber(LabeledEdit4->text(), originY_);
     std::int32_t n = 0;
     if (TryStrToInt(QStringToCp932(ComboBox3->currentText()), n))
         divisions_ = n;

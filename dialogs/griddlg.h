@@ -3,8 +3,9 @@
 // units: paper mm times the scale), every how many lines a darker major
 // line is drawn, and its origin. A value holder: the opener fills it
 // through the setters (each doing nothing for the value it holds), shows
-// it, and after OK reads the fields back; OK stores what the boxes read
-// without checking them (a text that is no number keeps the field).
+// it, and after OK reads the fields back; OK stores what the boxes the user
+// edited read without checking them (a text that is no number keeps the
+// field); a box left as the dialog showed it keeps its field whole.
 
 #include <QDialog>
 

@@ -319,16 +319,20 @@ void TRefLayerDlg::EditLayerProperties()
     values.writeLayer = index == document_->Page->writeLayer;
     if (!propertyDlg_)
         propertyDlg_ = std::make_unique<TLayerPropertyDlg>(this);
+    const TLayerPropertyValues filled = values;
     if (!EditLayerPropertyValues(*propertyDlg_, values))
         return;
     const double old = layer->scale;
     const double scale = values.scale;
     const double ratio = old / scale;
-    // Written so that a scale or a ratio that is no number fails.
+    // A scale left as it was is the layer's own; one given is taken when
+    // its ratio is. Written so that a scale or a ratio that is no number
+    // fails.
+    const bool given = !(scale == old);
     const bool usable = ratio > 0.0 && ratio >= 0.001 && ratio <= 1000.0;
-    if (!usable)
+    if (given && !usable)
         ShowMessage(Sjis(u8"倍率が不正です。縮尺を元の数値に戻します"));
-    if (usable && scale != old) {
+    if (usable && given) {
         // The figures keep their size in the drawing's units whatever the
         // layer's switches: a hidden or locked layer is rescaled too. Its
         // picture, drawn with the new scale, is drawn as they are moved.
@@ -341,6 +345,11 @@ void TRefLayerDlg::EditLayerProperties()
             TransformWhole(*layer, 0.0, 0.0, 0.0, 0.0, ratio, ratio, 0.0, 0, document_->Reference.get());
     }
     layer->layerName = values.name;
+    // Switches the user left as they were stay as the layer holds them.
+    if (values.show == filled.show && values.edit == filled.edit && values.search == filled.search) {
+        grid_->update();
+        return;
+    }
     if (values.writeLayer) {
         layer->show = layer->search = layer->edit = 1;
     } else {

@@ -1,5 +1,6 @@
 #include "dialogs/layerpropertydlg.h"
 
+#include "dialogs/showntext.h"
 #include "geometry/calculator.h"
 #include "platform/dialogrunner.h"
 #include "platform/encoding.h"
@@ -39,6 +40,7 @@ TLayerPropertyDlg::TLayerPropertyDlg(QWidget* parent) : QDialog(parent)
     for (const char* item : {"1", "10", "30", "50", "100", "200", "300", "500", "600", "1000"})
         Edit_Scale->addItem(QString::fromLatin1(item));
     Edit_Scale->setEditText(QStringLiteral("1"));
+    TakeTypedTextAsIs(Edit_Scale);
     CheckBox_Show = new QCheckBox(Q("表    示"), this);
     CheckBox_Show->setObjectName("CheckBox_Show");
     CheckBox_Edit = new QCheckBox(Q("編    集"), this);
@@ -107,10 +109,8 @@ void TLayerPropertyDlg::CheckBox_EditClick()
 void TLayerPropertyDlg::Fill(const TLayerPropertyValues& values)
 {
     filled_ = values;
-    nameShown_ = Cp932ToQString(values.name);
-    scaleShown_ = Cp932ToQString(FloatToStr(values.scale));
-    Edit_Name->setText(nameShown_);
-    Edit_Scale->setEditText(scaleShown_);
+    ShowText(Edit_Name, Cp932ToQString(values.name));
+    ShowText(Edit_Scale, Cp932ToQString(FloatToStr(values.scale)));
     // A dialog shown again opens as a new one would: on the name, every
     // switch free until the rules below say otherwise.
     Edit_Name->setFocus();
@@ -121,6 +121,7 @@ void TLayerPropertyDlg::Fill(const TLayerPropertyValues& values)
         CheckBox_Search->setChecked(true);
         for (QCheckBox* box : {CheckBox_Show, CheckBox_Edit, CheckBox_Search})
             box->setEnabled(false);
+        switchesShown_ = Switches();
         return;
     }
     // Each switch set anew runs its rule, whatever it showed before.
@@ -129,17 +130,26 @@ void TLayerPropertyDlg::Fill(const TLayerPropertyValues& values)
     CheckBox_Edit->setChecked(values.show && values.edit);
     CheckBox_EditClick();
     CheckBox_Search->setChecked(values.show && (values.search || values.edit));
+    switchesShown_ = Switches();
+}
+
+std::array<bool, 3> TLayerPropertyDlg::Switches() const
+{
+    return {CheckBox_Show->isChecked(), CheckBox_Edit->isChecked(), CheckBox_Search->isChecked()};
 }
 
 TLayerPropertyValues TLayerPropertyDlg::Values() const
 {
     TLayerPropertyValues v = filled_;
-    const QString name = Edit_Name->text();
-    if (name != nameShown_)
-        v.name = QStringToCp932(name);
-    const QString scale = Edit_Scale->currentText();
-    if (scale != scaleShown_)
-        v.scale = Evaluate(scale);
+    if (EditedByUser(Edit_Name))
+        v.name = QStringToCp932(Edit_Name->text());
+    if (EditedByUser(Edit_Scale))
+        v.scale = Evaluate(Edit_Scale->currentText());
+    // Switches left as shown keep the layer's own, also where the rules
+    // of the boxes show them otherwise (a hidden layer that a file left
+    // editable, an editable one it left unsearched).
+    if (Switches() == switchesShown_)
+        return v;
     v.show = CheckBox_Show->isChecked();
     v.edit = v.show && CheckBox_Edit->isChecked();
     v.search = v.show && CheckBox_Search->isChecked();

@@ -9,6 +9,8 @@
 
 #include <QDialog>
 
+#include <array>
+
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
@@ -22,10 +24,11 @@ public:
     void Fill(const TLayerPropertyValues& values);
     // The values the boxes hold: a box left as Fill showed it gives back
     // exactly what was filled in (a name in bytes that are no CP932, a
-    // scale that its text does not carry whole); an edited scale is its
-    // text evaluated, NaN for a text that is no finite number (so that no
-    // ratio to it can be taken); a hidden layer neither editable nor
-    // searchable.
+    // scale that its text does not carry whole), and switches left as
+    // shown the switches filled in; an edited scale is its text evaluated,
+    // NaN for a text that is no finite number (so that no ratio to it can
+    // be taken); switches changed leave a hidden layer neither editable
+    // nor searchable.
     TLayerPropertyValues Values() const;
 
     QLineEdit* Edit_Name;
@@ -40,9 +43,11 @@ private:
     void CheckBox_ShowClick();
     void CheckBox_EditClick();
 
+    // The three switches as ticked: shown, editable, searchable.
+    std::array<bool, 3> Switches() const;
+
     TLayerPropertyValues filled_;
-    QString nameShown_;
-    QString scaleShown_;
+    std::array<bool, 3> switchesShown_{};
 };
 
 // Fills a property dialog with values, runs it (platform/dialogrunner.h)

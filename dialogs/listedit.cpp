@@ -1,6 +1,9 @@
 #include "dialogs/listedit.h"
 
+#include "dialogs/showntext.h"
+
 #include <QAbstractItemView>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPolygon>
 #include <QResizeEvent>
@@ -16,6 +19,50 @@ TDropDownList::TDropDownList(QWidget* parent) : QComboBox(parent)
         if (OnClick)
             OnClick(this);
     });
+    // Watched after the list's own container, which asking for the view
+    // makes: the keys come here first.
+    view()->installEventFilter(this);
+}
+
+void TDropDownList::showPopup()
+{
+    typed_ = false;
+    QComboBox::showPopup();
+}
+
+bool TDropDownList::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != view() || event->type() != QEvent::KeyPress || !isEditable() || lineEdit() == nullptr)
+        return QComboBox::eventFilter(watched, event);
+    auto* key = static_cast<QKeyEvent*>(event);
+    const QString text = key->text();
+    const bool printable = !text.isEmpty() && text.at(0).isPrint() &&
+                           !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+    if (printable || key->key() == Qt::Key_Backspace) {
+        if (printable)
+            lineEdit()->insert(text);
+        else
+            lineEdit()->backspace();
+        // No entry stays marked for Enter to pick instead.
+        view()->setCurrentIndex(QModelIndex());
+        typed_ = true;
+        return true;
+    }
+    if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && typed_ && !view()->currentIndex().isValid()) {
+        const QString typed = lineEdit()->text();
+        hidePopup();
+        if (OnTyped)
+            OnTyped(typed);
+        return true;
+    }
+    return QComboBox::eventFilter(watched, event);
+}
+
+void TDropDownList::SetEditable(bool editable)
+{
+    setEditable(editable);
+    // Each new edit of the list comes with a completer of its own.
+    TakeTypedTextAsIs(this);
 }
 
 void TDropDownList::hidePopup()
@@ -79,6 +126,7 @@ void TListEdit_F::Detach()
     if (combo_ && combo_->Receiver == this) {
         combo_->OnCloseUp = nullptr;
         combo_->OnClick = nullptr;
+        combo_->OnTyped = nullptr;
         combo_->Receiver = nullptr;
     }
 }
@@ -98,6 +146,7 @@ void TListEdit_F::SetCombo(TDropDownList* list)
     list->Receiver = this;
     list->OnCloseUp = [this] { ListCloseUp(); };
     list->OnClick = [this](QObject* sender) { ListClick(sender); };
+    list->OnTyped = [this](const QString& typed) { ListTyped(typed); };
 }
 
 void TListEdit_F::SetButtonWidth(int width)
@@ -170,6 +219,16 @@ void TListEdit_F::ListClick(QObject* sender)
     selectAll();
     if (sender)
         ListCloseUp();
+    if (OnClick)
+        OnClick();
+}
+
+void TListEdit_F::ListTyped(const QString& typed)
+{
+    // No entry was chosen: the change handler reads none.
+    itemIndex_ = -1;
+    setText(typed);
+    selectAll();
     if (OnClick)
         OnClick();
 }

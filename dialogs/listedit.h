@@ -26,10 +26,28 @@ public:
     std::function<void()> OnCloseUp;
     // An entry was picked; the argument is the list itself.
     std::function<void(QObject* sender)> OnClick;
+    // Text typed while the list was down, confirmed with Enter (after the
+    // list closed): taken as typed.
+    std::function<void(const QString& typed)> OnTyped;
     // The box whose handlers the two events are.
     const QObject* Receiver = nullptr;
 
+    // Typing allowed or not; what is typed is taken as typed, never
+    // completed from the entries.
+    void SetEditable(bool editable);
+
+    void showPopup() override;
     void hidePopup() override;
+
+protected:
+    // Keys typed while the list is down go into its edit, which stands
+    // over the box, rather than searching the entries: 20 typed reads 20,
+    // and Enter takes it as typed (an entry marked by the arrows or the
+    // mouse is still the one Enter picks).
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    bool typed_ = false;
 };
 
 class TListEdit_F : public QLineEdit {
@@ -69,6 +87,9 @@ public:
     // An entry of the attached list was picked; sender is the list when the
     // list called, null when called directly.
     virtual void ListClick(QObject* sender);
+    // Text was typed into the attached list and confirmed: the box takes it
+    // as typed, all selected.
+    void ListTyped(const QString& typed);
     // The list was closed: the chosen index is kept and the list put out of
     // sight.
     virtual void ListCloseUp();

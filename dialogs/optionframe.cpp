@@ -455,6 +455,18 @@ void TOptionFrame::MoveStripToTop(QFrame* strip)
     MakeCurrent(strip);
 }
 
+void TOptionFrame::TakeBackStrip(QFrame* strip)
+{
+    if (strip == nullptr || strip->parentWidget() == this ||
+        std::find(strips_.begin(), strips_.end(), strip) == strips_.end())
+        return;
+    strip->setParent(this);
+    const bool current = strip == current_;
+    layout_->insertWidget(current ? 0 : layout_->count(), strip);
+    strip->setVisible(current);
+    TellShownHeight(ShownHeight());
+}
+
 void TOptionFrame::BindNumberBox(TListEdit_F* box, double* field, TValueCheck check)
 {
     Binding& b = bindings_[box];
@@ -551,7 +563,7 @@ void TOptionFrame::DropDown(TListEdit_F* box)
     if (b.list)
         for (int i = 0; i < b.list->Count(); ++i)
             ComboBox1->addItem(Cp932ToQString((*b.list)[i]));
-    ComboBox1->setEditable(b.kind != ListKind::PickOnly);
+    ComboBox1->SetEditable(b.kind != ListKind::PickOnly);
 }
 
 TCaptionLabel* TOptionFrame::AddCaptionLabel(QFrame* strip, const QString& text, const QString& hint,

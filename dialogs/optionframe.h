@@ -174,6 +174,10 @@ public:
     // Moves the strip to the top as it stands, the other strips left as
     // they are (a figure picked in a select mode brings its strip so).
     void MoveStripToTop(QFrame* strip);
+    // A strip housed in another window (the text strip in the text-input
+    // dialog) back on the bar: first and shown when it is the current
+    // strip, else last.
+    void TakeBackStrip(QFrame* strip);
     // The strip that stands first on the bar, shown or not (the one
     // brought up last; the coordinate strip as designed, hidden, until one
     // was), and a strip's name as the tools name it (Unchanged: none; the

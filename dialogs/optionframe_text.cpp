@@ -6,6 +6,7 @@
 #include "dialogs/lineedgedlg.h"
 
 #include "dialogs/listedit.h"
+#include "dialogs/showntext.h"
 #include "editor/optionchecks.h"
 #include "platform/encoding.h"
 #include "platform/numtext.h"
@@ -113,6 +114,7 @@ QComboBox* TOptionFrame::AddFontBox(QFrame* strip, const char* name, AnsiString*
     box->setObjectName(name);
     box->setEditable(true);
     box->setInsertPolicy(QComboBox::NoInsert);
+    TakeTypedTextAsIs(box);
     box->setFocusPolicy(Qt::ClickFocus);
     box->addItems(QFontDatabase::families());
     {

@@ -2,6 +2,7 @@
 
 #include "dialogs/dialogplace.h"
 #include "dialogs/figuredialoghost.h"
+#include "dialogs/showntext.h"
 #include "document/pagedata.h"
 #include "geometry/calculator.h"
 #include "platform/colorchooser.h"
@@ -734,6 +735,20 @@ void TRefForm::Load(const TFormatValues& v)
     const std::array<double, 4> box = {v.boxLeft, v.boxTop, v.boxWidth, v.boxHeight};
     for (std::size_t k = 0; k < 4; ++k)
         StaticTexts[k]->setText(Shown(box[k]));
+    // What the boxes read now stands for the figure's own values: a box the
+    // user leaves so gives them back whole (a texture width of
+    // 3.3000000000000003 shown as "3.3", an alpha whose percentage rounds,
+    // a name in bytes that are no CP932).
+    for (QLineEdit* edit : NumberBoxes())
+        NoteShownText(edit);
+    NoteShownText(NameEdit);
+}
+
+std::array<QLineEdit*, 13> TRefForm::NumberBoxes() const
+{
+    return {PenWidthEdit, PenEdgeAngleEdit1, PenEdgeSizeEdit1, PenEdgeAngleEdit2, PenEdgeSizeEdit2,
+            TexWidthEdit, TexHeightEdit,     TexAngleEdit,     TexX0Edit,         TexY0Edit,
+            TexAlphaEdit, Men_Edit_X,        Men_Edit_Y};
 }
 
 // ------------------------------------------------------------------ setters
@@ -861,9 +876,15 @@ bool TRefForm::ApplyTexture()
     for (std::size_t k = 0; k < checks.size(); ++k) {
         const Check& c = checks[k];
         taken_[k] = false;
-        // A box the window loaded nothing into takes no part.
+        // A box the window loaded nothing into takes no part; one the user
+        // left as it was loaded gives back the value loaded, unchecked.
         if (!c.box->isEnabled())
             continue;
+        if (!EditedByUser(c.box)) {
+            taken_[k] = true;
+            any = true;
+            continue;
+        }
         double v = *c.field;
         ReadNumber(*c.box, v);
         if (v >= c.low && v <= c.high) {
@@ -887,7 +908,7 @@ void TRefForm::OkButtonClick()
     ApplyTexture();
     // The transparency box holds a percentage: what was typed past either
     // end is brought back to it, so that no alpha beyond 0..255 comes of it.
-    if (TexAlphaEdit->isEnabled()) {
+    if (TexAlphaEdit->isEnabled() && EditedByUser(TexAlphaEdit)) {
         double t = 0.0;
         if (!ReadNumber(*TexAlphaEdit, t))
             t = 0.0;
@@ -970,6 +991,7 @@ void TRefForm::SpeedButton6Click()
 
 TFormatValues TRefForm::Values() const
 {
+    // A box the user left as it was loaded gives back what was loaded.
     TFormatValues v = loaded_;
     v.fillColor = int(Shape1->Color());
     v.penColor = int(Shape2->Color());
@@ -984,7 +1006,7 @@ TFormatValues TRefForm::Values() const
         v.outline = LineCheckBox->isChecked();
     if (v.pictureQuality)
         v.pictureQuality = TexCheckBox1->isChecked();
-    if (v.penWidth)
+    if (v.penWidth && EditedByUser(PenWidthEdit))
         v.penWidth = std::max(0.0, penWidth_);  // a negative width typed counts as none
     v.imageIndex = textureIndex_;
     // Only the texture values the check took.
@@ -998,35 +1020,42 @@ TFormatValues TRefForm::Values() const
         else
             texture[k]->reset();
     }
-    if (v.transparency) {
+    if (v.transparency && EditedByUser(TexAlphaEdit)) {
         double t = 0.0;
         if (!ReadNumber(*TexAlphaEdit, t))
             t = 0.0;
         v.transparency = std::clamp(std::trunc(t), 0.0, 100.0);
     }
-    v.name = QStringToCp932(NameEdit->text());
-    const auto ends = [](std::optional<LineEndStyle>& e, const QComboBox* kind, const QLineEdit* angle,
-                         const QLineEdit* size) {
+    if (EditedByUser(NameEdit))
+        v.name = QStringToCp932(NameEdit->text());
+    const auto number = [](const QLineEdit* box, double loaded) {
+        if (!EditedByUser(box))
+            return loaded;
+        const double x = EvaluateExpression(QStringToCp932(box->text()), kCalcGuard);
+        return std::isfinite(x) ? x : 0.0;
+    };
+    // A list shows a value it has no entry for at its nearest entry: left
+    // there, the value is the one loaded.
+    const auto entry = [](const QComboBox* list, int loaded) {
+        const int shown = std::clamp(loaded, 0, std::max(list->count() - 1, 0));
+        return list->currentIndex() == shown ? loaded : list->currentIndex();
+    };
+    const auto ends = [&](std::optional<LineEndStyle>& e, const QComboBox* kind, const QLineEdit* angle,
+                          const QLineEdit* size) {
         if (!e)
             return;
-        e->Kind = kind->currentIndex();
-        const double a = EvaluateExpression(QStringToCp932(angle->text()), kCalcGuard);
-        const double s = EvaluateExpression(QStringToCp932(size->text()), kCalcGuard);
-        e->Angle = std::isfinite(a) ? a : 0.0;
-        e->Size = std::isfinite(s) ? s : 0.0;
+        e->Kind = entry(kind, e->Kind);
+        e->Angle = number(angle, e->Angle);
+        e->Size = number(size, e->Size);
     };
     ends(v.startEnd, PenEdgeComboBox1, PenEdgeAngleEdit1, PenEdgeSizeEdit1);
     ends(v.endEnd, PenEdgeComboBox2, PenEdgeAngleEdit2, PenEdgeSizeEdit2);
     if (v.labelMode)
-        v.labelMode = SelectShowPropertyBox->currentIndex();
-    const auto repeat = [](std::optional<double>& r, const QLineEdit* box) {
-        if (!r)
-            return;
-        const double x = EvaluateExpression(QStringToCp932(box->text()), kCalcGuard);
-        r = std::isfinite(x) ? x : 0.0;
-    };
-    repeat(v.repeatX, Men_Edit_X);
-    repeat(v.repeatY, Men_Edit_Y);
+        v.labelMode = entry(SelectShowPropertyBox, *v.labelMode);
+    if (v.repeatX)
+        v.repeatX = number(Men_Edit_X, *v.repeatX);
+    if (v.repeatY)
+        v.repeatY = number(Men_Edit_Y, *v.repeatY);
     return v;
 }
 

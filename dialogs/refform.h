@@ -79,6 +79,7 @@ public:
     ~TRefForm() override;
 
     // What the user confirmed: call after OK (ApplyTexture has run). A
+    // box left as it was loaded gives back the value loaded, whole; a
     // texture value the check refused, or that stood on no enabled box,
     // has none.
     TFormatValues Values() const;
@@ -100,8 +101,9 @@ public:
     // the index becomes the current one.
     void ShowTexture(TPageData* document, int index);
     // Checks the five texture boxes: a value in range is taken, one out of
-    // range is said, its box shows the previous value and it is not taken.
-    // True when one at least was taken.
+    // range is said, its box shows the previous value and it is not taken;
+    // a box left as it was loaded is taken as loaded, unchecked. True when
+    // one at least was taken.
     bool ApplyTexture();
 
     double PenWidth() const { return penWidth_; }
@@ -207,6 +209,8 @@ private:
     void BuildNamePage();
     void BuildLineMenu();
     void Load(const TFormatValues& values);
+    // The boxes of numbers the window loads.
+    std::array<QLineEdit*, 13> NumberBoxes() const;
     void PlaceFromSettings();
     void SaveToSettings();
     void PaintLineBox(QWidget& box);

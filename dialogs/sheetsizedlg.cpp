@@ -1,5 +1,6 @@
 #include "dialogs/sheetsizedlg.h"
 
+#include "dialogs/showntext.h"
 #include "dialogs/typedlimitedit.h"
 #include "output/pagemetrics.h"
 #include "platform/ansistring.h"
@@ -18,6 +19,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 namespace {
 
@@ -69,6 +71,14 @@ TSheetSizeDlg::TSheetSizeDlg(QWidget* parent) : QDialog(parent)
     for (const char* item : {"1", "10", "30", "50", "100", "200", "300", "500", "600", "1000"})
         ComboBox1->addItem(QString::fromLatin1(item));
     ComboBox1->setEditText(QStringLiteral("1"));
+    TakeTypedTextAsIs(ComboBox1);
+    // The texts it opens with stand for the fields until a setter writes
+    // another: a box nobody edited gives back its field.
+    NoteShownText(LabeledEdit1);
+    NoteShownText(LabeledEdit2);
+    NoteShownText(LabeledEdit3);
+    NoteShownText(LabeledEdit4);
+    NoteShownText(ComboBox1);
     PrintRefButton = new QPushButton(Q("印刷ｻｲｽﾞから参照(&R)..."), this);
     PrintRefButton->setObjectName("PrintRefButton");
     PrintRefButton->setToolTip(Q("プリンタの用紙サイズを参照する"));
@@ -129,7 +139,7 @@ void TSheetSizeDlg::SetSheetWidth(double value)
         return;
     }
     sheetWidth_ = value;
-    LabeledEdit1->setText(Fixed(value, 2));
+    ShowText(LabeledEdit1, Fixed(value, 2));
 }
 
 void TSheetSizeDlg::SetSheetHeight(double value)
@@ -141,7 +151,7 @@ void TSheetSizeDlg::SetSheetHeight(double value)
         return;
     }
     sheetHeight_ = value;
-    LabeledEdit2->setText(Fixed(value, 2));
+    ShowText(LabeledEdit2, Fixed(value, 2));
 }
 
 void TSheetSizeDlg::SetOriginX(double value)
@@ -153,7 +163,7 @@ void TSheetSizeDlg::SetOriginX(double value)
         return;
     }
     originX_ = value;
-    LabeledEdit3->setText(Fixed(value, 2));
+    ShowText(LabeledEdit3, Fixed(value, 2));
 }
 
 void TSheetSizeDlg::SetOriginY(double value)
@@ -165,7 +175,7 @@ void TSheetSizeDlg::SetOriginY(double value)
         return;
     }
     originY_ = value;
-    LabeledEdit4->setText(Fixed(value, 2));
+    ShowText(LabeledEdit4, Fixed(value, 2));
 }
 
 void TSheetSizeDlg::SetScale(double value)
@@ -177,29 +187,36 @@ void TSheetSizeDlg::SetScale(double value)
         return;
     }
     scale_ = value;
-    ComboBox1->setEditText(Fixed(value, 1));
+    ShowText(ComboBox1, Fixed(value, 1));
 }
 
 void TSheetSizeDlg::OKBtnClick()
 {
-    const double width = ReadNumber(LabeledEdit1->text(), sheetWidth_);
-    const double height = ReadNumber(LabeledEdit2->text(), sheetHeight_);
-    const double x = ReadNumber(LabeledEdit3->text(), originX_);
-    const double y = ReadNumber(LabeledEdit4->text(), originY_);
-    const double scale = ReadNumber(ComboBox1->currentText(), scale_);
+    // A box the user left as the dialog showed it gives back its field
+    // whole (the sheet's 297.0107 shown as "297.01", a scale of 2.55 shown
+    // as "2.5"), and is not checked again: it is the drawing's own.
+    const auto read = [](const QLineEdit* box, double field) {
+        return EditedByUser(box) ? ReadNumber(box->text(), field) : field;
+    };
+    const double width = read(LabeledEdit1, sheetWidth_);
+    const double height = read(LabeledEdit2, sheetHeight_);
+    const double x = read(LabeledEdit3, originX_);
+    const double y = read(LabeledEdit4, originY_);
+    const bool scaleEdited = EditedByUser(ComboBox1);
+    const double scale = scaleEdited ? ReadNumber(ComboBox1->currentText(), scale_) : scale_;
     bool passed = true;
     // Every check that fails says so; the bounds named are the bounds checked.
-    if (!(scale > 0.0 && scale <= 1000.0)) {
+    if (scaleEdited && !(scale > 0.0 && scale <= 1000.0)) {
         Refuse(kScaleMessage);
         passed = false;
     }
-    for (const double size : {width, height})
-        if (!Within(size, 10.0, 100000.0)) {
+    for (const auto& [size, box] : {std::pair{width, LabeledEdit1}, std::pair{height, LabeledEdit2}})
+        if (EditedByUser(box) && !Within(size, 10.0, 100000.0)) {
             Refuse(kSizeMessage);
             passed = false;
         }
-    for (const double origin : {x, y})
-        if (!Within(origin, -50000.0, 50000.0)) {
+    for (const auto& [origin, box] : {std::pair{x, LabeledEdit3}, std::pair{y, LabeledEdit4}})
+        if (EditedByUser(box) && !Within(origin, -50000.0, 50000.0)) {
             Refuse(kOriginMessage);
             passed = false;
         }
@@ -208,8 +225,10 @@ void TSheetSizeDlg::OKBtnClick()
         sheetHeight_ = height;
         originX_ = x;
         originY_ = y;
-        // Cut down to one decimal, as the nearest number to that decimal.
-        scale_ = std::floor(10.0 * scale) / 10.0;
+        // A scale typed is cut down to one decimal, as the nearest number
+        // to that decimal.
+        if (scaleEdited)
+            scale_ = std::floor(10.0 * scale) / 10.0;
     }
     // The opener reads the fields, which hold accepted values either way.
     accept();

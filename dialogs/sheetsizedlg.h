@@ -32,9 +32,10 @@ public:
     double PrintableWidth() const { return printableWidth_; }
     double PrintableHeight() const { return printableHeight_; }
 
-    // OK: reads the boxes (a text that is no number gives the field's
-    // value), checks them, stores them all when every check passed (the
-    // scale cut down to one decimal) and closes with OK in every case.
+    // OK: reads the boxes the user edited (a text that is no number gives
+    // the field's value), checks them, stores them all when every check
+    // passed (a scale typed cut down to one decimal) and closes with OK in
+    // every case. A box left as the dialog showed it keeps its field whole.
     void OKBtnClick();
     // The printer's setup; when confirmed, the printer's paper and its
     // printable area become the sheet's.

@@ -215,7 +215,7 @@ void TSunpouForm::Offer(TListEdit_F* box, const TStringList& list, bool editable
     for (int i = 0; i < list.Count(); ++i)
         items.append(Cp932ToQString(list[i]));
     ComboBox1->addItems(items);
-    ComboBox1->setEditable(editable);
+    ComboBox1->SetEditable(editable);
 }
 
 void TSunpouForm::TextFontComboBoxButtonClick()
@@ -225,7 +225,7 @@ void TSunpouForm::TextFontComboBoxButtonClick()
     ComboBox1->clear();
     ComboBox1->setEditText(TextFontComboBox->text());
     ComboBox1->addItems(QFontDatabase::families());
-    ComboBox1->setEditable(true);
+    ComboBox1->SetEditable(true);
 }
 
 void TSunpouForm::SizeButtonClick() { Offer(TextWEdit, *lists_[Sizes], true); }

@@ -76,7 +76,7 @@ TTextInputDlg::TTextInputDlg(QWidget* parent)
 TTextInputDlg::~TTextInputDlg()
 {
     // The strip belongs to the bar it came from: it goes back there.
-    if (strip_ && stripHome_) {
+    if (strip_ && stripHome_ && strip_->parentWidget() == Panel1) {
         strip_->hide();
         strip_->setParent(stripHome_);
     }
@@ -84,7 +84,7 @@ TTextInputDlg::~TTextInputDlg()
 
 void TTextInputDlg::HouseStrip(QWidget* strip)
 {
-    if (strip == nullptr || strip == strip_)
+    if (strip == nullptr || strip->parentWidget() == Panel1)
         return;
     stripHome_ = strip->parentWidget();
     strip_ = strip;

@@ -36,9 +36,11 @@ public:
     // there.
     ~TTextInputDlg() override;
 
-    // Puts the strip at the top of the text panel; it stays until the
-    // dialog goes.
+    // Puts the strip at the top of the text panel; it stays until its
+    // home takes it back (the bar, once the dialog closed) or the dialog
+    // goes.
     void HouseStrip(QWidget* strip);
+    // The strip last housed, wherever it now is.
     QWidget* HousedStrip() const { return strip_; }
 
     // The memo's lines in code page 932; characters that the code page

@@ -1054,11 +1054,6 @@ private:
     bool joinSteps_ = false;
     // The newest step is a run of setting changes still open to more.
     bool settingRun_ = false;
-    // Whether the document's layers are as the snapshot held holds them:
-    // the write layer, each layer's name, scale and switches, and the
-    // figures, none changed since (a figure changed is the document's own
-    // then, the snapshot holding a copy in its place).
-    static bool LayersAsHeld(const TPageData& held, const TPageData& document);
     // A new canvas of the paint box's size for the current document, with
     // the grid, colour-coding, paper and page frame of the old one.
     void ReplaceCanvas(bool keepColorCoding);

@@ -259,6 +259,33 @@ void TChildForm::MoveWriteLayer(TLayerMove move)
     RedrawView(true);
 }
 
+namespace {
+
+// Whether the layers differ in what the layer list edits: the write layer
+// and each layer's name, scale and switches (a new scale moves the
+// layer's figures with it).
+bool LayerListEdited(const TGPage& before, const TGPage& after)
+{
+    if (before.writeLayer != after.writeLayer || before.GetCount() != after.GetCount())
+        return true;
+    const auto same = [](double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); };
+    for (int i = 0; i < after.GetCount(); ++i) {
+        const auto* was = dynamic_cast<const TGLayar*>(before.GetChild(i));
+        const auto* now = dynamic_cast<const TGLayar*>(after.GetChild(i));
+        if (was == nullptr || now == nullptr) {
+            if (was != now)
+                return true;
+            continue;
+        }
+        if (!(was->layerName == now->layerName) || !same(was->scale, now->scale) || was->show != now->show ||
+            was->edit != now->edit || was->search != now->search)
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 void TChildForm::EditLayers()
 {
     if (!PageData || host_.dialogs == nullptr)
@@ -287,7 +314,8 @@ void TChildForm::EditLayers()
     const bool accepted = host_.dialogs->EditLayerList(values);
     if (!self)
         return;
-    if (accepted && !LayersAsHeld(*before, *PageData)) {
+    // Confirmed with nothing changed, it is as cancelled: no step, no mark.
+    if (accepted && LayerListEdited(*before->Page, *PageData->Page)) {
         MakeUndoRoom();
         RedrawView(true);
         PageData->Page->modified = 1;
@@ -304,39 +332,6 @@ void TChildForm::EditLayers()
         RedrawView(false);
     }
     RefreshLayerTabs();
-}
-
-bool TChildForm::LayersAsHeld(const TPageData& held, const TPageData& document)
-{
-    const TGPage& a = *held.Page;
-    const TGPage& b = *document.Page;
-    if (a.writeLayer != b.writeLayer || a.GetCount() != b.GetCount())
-        return false;
-    const auto same = [](double x, double y) { return x == y || (std::isnan(x) && std::isnan(y)); };
-    for (int i = 0; i < a.GetCount(); ++i) {
-        const auto* x = dynamic_cast<const TGroup*>(a.GetChild(i));
-        const auto* y = dynamic_cast<const TGroup*>(b.GetChild(i));
-        if (x == nullptr || y == nullptr) {
-            if (x != y)
-                return false;
-            continue;
-        }
-        if (x->show != y->show || x->search != y->search || x->edit != y->edit || x->print != y->print)
-            return false;
-        const auto* lx = dynamic_cast<const TGLayar*>(x);
-        const auto* ly = dynamic_cast<const TGLayar*>(y);
-        if ((lx == nullptr) != (ly == nullptr))
-            return false;
-        if (lx != nullptr &&
-            (lx->layerName != ly->layerName || !same(lx->scale, ly->scale) || lx->transparent != ly->transparent))
-            return false;
-        if (x->GetCount() != y->GetCount())
-            return false;
-        for (int j = 0; j < x->GetCount(); ++j)
-            if (x->GetChild(j) != y->GetChild(j))
-                return false;
-    }
-    return true;
 }
 
 // ------------------------------------------------------- empty layers

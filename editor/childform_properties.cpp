@@ -27,6 +27,7 @@
 #include <optional>
 #include <string>
 #include <type_traits>
+#include <utility>
 
 namespace {
 
@@ -202,7 +203,7 @@ void TChildForm::EditSelectedProperties()
     }
 
     TCarried carried;
-    TFormatValues format;
+    TFormatValues format, loaded;
     TBlockPropertyValues block;
     AnsiString typed;
     // The window stays while its dialog is up; what the dialog gives back
@@ -213,8 +214,10 @@ void TChildForm::EditSelectedProperties()
         scale = 1.0;
     switch (firstKind) {
     case TEdited::Text: {
-        typed = static_cast<TMoji*>(first)->GetText();
-        if (!InputQuery(Sjis(u8"文字編集"), Sjis(u8"編集"), typed))
+        const AnsiString own = static_cast<TMoji*>(first)->GetText();
+        typed = own;
+        // The text confirmed as it was changes nothing: no step is taken.
+        if (!InputQuery(Sjis(u8"文字編集"), Sjis(u8"編集"), typed) || typed == own)
             return;
         carried.text = typed;
         break;
@@ -257,27 +260,36 @@ void TChildForm::EditSelectedProperties()
     }
     default: {
         LoadFormat(format, *first, firstKind, single, scale, doc);
+        loaded = format;
         if (host_.dialogs == nullptr || !host_.dialogs->EditFigureFormat(*this, format))
             return;
-        carried.fillColor = format.fillColor;
-        carried.penColor = format.penColor;
-        carried.lineType = format.lineStyle;
+        // Only what the user changed is given: what the dialog gives back
+        // as it was loaded, each figure keeps of its own (a colour, a
+        // transparency whose percentage rounds, a gradation kind the
+        // dialog has no button for).
+        const auto changed = [](auto& to, const auto& now, const auto& was) {
+            if (!(now == was))
+                to = now;
+        };
+        changed(carried.fillColor, format.fillColor, loaded.fillColor);
+        changed(carried.penColor, format.penColor, loaded.penColor);
+        changed(carried.lineType, format.lineStyle, loaded.lineStyle);
         if (firstKind == TEdited::Line) {
-            carried.labelMode = format.labelMode;
+            changed(carried.labelMode, format.labelMode, loaded.labelMode);
             break;
         }
-        carried.fill = format.fill;
-        carried.outline = format.outline;
+        changed(carried.fill, format.fill, loaded.fill);
+        changed(carried.outline, format.outline, loaded.outline);
         if (firstKind == TEdited::Arc)
             break;
-        carried.quality = format.pictureQuality;
-        if (format.transparency)
+        changed(carried.quality, format.pictureQuality, loaded.pictureQuality);
+        if (format.transparency && !(format.transparency == loaded.transparency))
             carried.alpha = AlphaOf(*format.transparency);
-        carried.fillColor2 = format.gradationEndColor;
-        carried.gradation = format.gradationKind;
+        changed(carried.fillColor2, format.gradationEndColor, loaded.gradationEndColor);
+        changed(carried.gradation, format.gradationKind, loaded.gradationKind);
         if (firstKind == TEdited::Face) {
-            carried.repeatX = format.repeatX;
-            carried.repeatY = format.repeatY;
+            changed(carried.repeatX, format.repeatX, loaded.repeatX);
+            changed(carried.repeatY, format.repeatY, loaded.repeatY);
         }
         break;
     }
@@ -319,6 +331,42 @@ void TChildForm::EditSelectedProperties()
         }
     }
 
+    // What only the figure the dialog opened on takes, where the user
+    // changed it: its picture, name, print width and a line's end marks.
+    const bool formatted = firstKind != TEdited::Text && firstKind != TEdited::Block;
+    const auto sameEnd = [](const std::optional<LineEndStyle>& a, const std::optional<LineEndStyle>& b) {
+        return a.has_value() == b.has_value() &&
+               (!a || (a->Kind == b->Kind && a->Angle == b->Angle && a->Size == b->Size));
+    };
+    const bool renamed = formatted && !(format.name == loaded.name);
+    const bool rewidened = formatted && format.penWidth && !(format.penWidth == loaded.penWidth);
+    const bool repictured = formatted && format.showsTexture && format.imageIndex != loaded.imageIndex;
+    const bool reended = formatted && firstKind == TEdited::Line &&
+                         !(sameEnd(format.startEnd, loaded.startEnd) && sameEnd(format.endEnd, loaded.endEnd));
+    // The texture values the dialog gives back (those it loaded into an
+    // enabled box and its check took) that the user changed reach every
+    // selected polygon and path; the others (a line's or an arc's dialog,
+    // a face's disabled boxes, a value left as loaded or refused) reach
+    // none, and the figures keep their own (a width of 1.1 at 1/3, shown
+    // as 3.3, would come back 1.0999999999999999).
+    for (auto [now, was] : {std::pair{&format.textureWidth, &loaded.textureWidth},
+                            std::pair{&format.textureHeight, &loaded.textureHeight},
+                            std::pair{&format.textureAngle, &loaded.textureAngle},
+                            std::pair{&format.textureOffsetX, &loaded.textureOffsetX},
+                            std::pair{&format.textureOffsetY, &loaded.textureOffsetY}})
+        if (*now == *was)
+            now->reset();
+    const bool texture = format.textureWidth || format.textureHeight || format.textureAngle ||
+                         format.textureOffsetX || format.textureOffsetY;
+    const bool anyCarried =
+        carried.text || carried.fillColor || carried.fillColor2 || carried.gradation || carried.penColor ||
+        carried.lineType || carried.fill || carried.outline || carried.quality || carried.alpha || carried.repeatX ||
+        carried.repeatY || (carried.labelMode && *carried.labelMode != -1) || carried.blockWidth ||
+        carried.blockHeight || carried.blockAngle;
+    // Confirmed with nothing changed: nothing changes, and no step is taken.
+    if (!anyCarried && !texture && !renamed && !rewidened && !repictured && !reended)
+        return;
+
     // Confirmed: one step for everything that follows, taken before any
     // figure changes.
     if (host_.optionBar != nullptr && firstKind == TEdited::Text)
@@ -327,12 +375,6 @@ void TChildForm::EditSelectedProperties()
     NoteChangedFigures(doc.Selection);
     const TList& selection = doc.OwnSelection();
 
-    // The texture values the dialog gives back (those it loaded into an
-    // enabled box and its check took) reach every selected polygon and
-    // path; the others (a line's or an arc's dialog, a face's disabled
-    // boxes, a value refused) reach none, and the figures keep their own.
-    const bool texture = format.textureWidth || format.textureHeight || format.textureAngle ||
-                         format.textureOffsetX || format.textureOffsetY;
     const auto giveTexture = [&](TAreaFields& a) {
         if (format.textureWidth && *format.textureWidth > 0.0 && std::isfinite(*format.textureWidth))
             a.textureWidth = *format.textureWidth / scale;
@@ -433,15 +475,15 @@ void TChildForm::EditSelectedProperties()
         }
     }
 
-    // What only the figure the dialog opened on takes: its picture, name,
-    // print width and a line's end marks.
-    if (firstKind != TEdited::Text && firstKind != TEdited::Block) {
-        first->SetName(format.name);
-        if (format.penWidth && std::isfinite(*format.penWidth))
+    // What only the figure the dialog opened on takes.
+    if (formatted) {
+        if (renamed)
+            first->SetName(format.name);
+        if (rewidened && std::isfinite(*format.penWidth))
             first->SetPenWidth(std::max(0.0, *format.penWidth));  // no width below none
-        if (format.showsTexture)
+        if (repictured)
             first->imageIndex = format.imageIndex;
-        if (firstKind == TEdited::Line) {
+        if (reended) {
             auto& line = static_cast<TSen&>(*first);
             const auto give = [](XY& to, const std::optional<LineEndStyle>& from) {
                 if (!from)

@@ -8,6 +8,7 @@
 #include "editor/toolmode.h"
 #include "output/pagemetrics.h"
 #include "figures/layers.h"
+#include "figures/wholetransform.h"
 #include "platform/waitcursor.h"
 #include "platform/clock.h"
 #include "platform/encoding.h"
@@ -643,13 +644,15 @@ void TChildForm::EditPaper(bool asStep)
         return;
     TGPage& page = *PageData->Page;
     TSheetSizeValues v;
-    v.originX = std::fabs(page.left);
-    v.originY = std::fabs(page.top);
+    // The sheet as it lies, left of or below 0 too.
+    v.originX = page.left;
+    v.originY = page.top;
     v.width = page.width;
     v.height = page.height;
     v.printableWidth = Canvas2d->PageFrameRect.width;
     v.printableHeight = Canvas2d->PageFrameRect.height;
     v.scale = page.scale;
+    const TSheetSizeValues shown = v;
     // The printer's paper that the dialog may take lies as the sheet does.
     CurrentPrinter().SetOrientation(v.width > v.height ? PrinterOrientation::Landscape
                                                        : PrinterOrientation::Portrait);
@@ -658,48 +661,67 @@ void TChildForm::EditPaper(bool asStep)
     const THeldWindow self(this);
     if (!host_.dialogs->EditSheetSize(v) || !self)
         return;
+    // What the user left as it was stays as it was, whole: the dialog gives
+    // back what it was given for a box nobody edited, and the drawing is
+    // then neither changed nor marked (the sheet's view window, the write
+    // layer's own scale stay as the file holds them).
+    const auto same = [](double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); };
+    const bool sheetGiven = !(same(v.originX, shown.originX) && same(v.originY, shown.originY) &&
+                              same(v.width, shown.width) && same(v.height, shown.height));
     // A sheet without a size, or whose far edges lie beyond every number,
     // would leave nothing to fit the view to.
-    const bool sheetTaken = std::isfinite(v.originX) && std::isfinite(v.originY) && v.width >= 1.0 &&
+    const bool sheetTaken = sheetGiven && std::isfinite(v.originX) && std::isfinite(v.originY) && v.width >= 1.0 &&
                             v.height >= 1.0 && std::isfinite(v.originX + v.width) &&
                             std::isfinite(v.originY + v.height);
     const double s = page.scale;
-    double scale = v.scale;
-    if (!(scale > 0.0) || !std::isfinite(scale)) {
-        ShowMessage(Sjis(u8"縮尺が不正です。縮尺を元の数値に戻します"));
-        scale = s;
-    }
-    double r = s / scale;
-    if (!(r > 0.0) || r < 0.001 || r > 1000.0) {
-        ShowMessage(Sjis(u8"倍率が不正です。縮尺を元の数値に戻します"));
-        scale = s;
-        r = 1.0;
+    double scale = s;
+    double r = 1.0;
+    if (!same(v.scale, shown.scale)) {
+        scale = v.scale;
+        if (!(scale > 0.0) || !std::isfinite(scale)) {
+            ShowMessage(Sjis(u8"縮尺が不正です。縮尺を元の数値に戻します"));
+            scale = s;
+        }
+        r = s / scale;
+        if (!(r > 0.0) || r < 0.001 || r > 1000.0) {
+            ShowMessage(Sjis(u8"倍率が不正です。縮尺を元の数値に戻します"));
+            scale = s;
+            r = 1.0;
+        }
     }
     // The sheet, the page's and the write layer's scales and the figures
     // are the drawing's file's: a change of any is a step of its own,
     // which the snapshot taken before it puts back whole, and a change to
     // save. A paper that changes nothing leaves no step.
-    // (A scale read as no number stays as it was, and so is no change.)
-    const auto same = [](double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); };
     TGLayar* layer = PageData->CurrentLayer();
-    const bool sheetChanges =
-        sheetTaken && !(same(page.left, v.originX) && same(page.top, v.originY) && same(page.width, v.width) &&
-                        same(page.height, v.height) && same(page.wx1, v.originX) && same(page.wy1, v.originY) &&
-                        same(page.wx2, v.originX + v.width) && same(page.wy2, v.originY + v.height));
     const bool rescaled = !same(scale, s);
-    const bool changes = sheetChanges || rescaled || (layer != nullptr && !same(layer->scale, scale));
+    const bool layerRescaled = rescaled && layer != nullptr && !same(layer->scale, scale);
+    const bool changes = sheetTaken || rescaled || layerRescaled;
     if (changes && asStep)
         PushUndo(Sjis(u8"用紙設定"));
     if (sheetTaken)
         SetPaper(v.originX, v.originY, v.width, v.height);
     if (rescaled) {
-        // Every figure moves: the snapshots keep theirs as they were.
+        // Every figure of the page moves, whatever its layer's switches: a
+        // hidden or locked layer keeps its figures in register with the
+        // others. The snapshots keep theirs as they were.
         PageData->OwnWhere([](const TZukei&) { return true; });
-        page.SelectAllVertices(true);
-        page.Transform(0.0, 0.0, 0.0, 0.0, r, r, 0.0, 0, PageData->Reference.get());
-        page.SelectAllVertices(false);
+        TGroup* library = PageData->Reference.get();
+        page.WillChange();
+        page.ChildrenChanged();
+        page.MarkEdited();
+        for (TZukei* child : page.children) {
+            if (auto* group = dynamic_cast<TGroup*>(child)) {
+                TransformWhole(*group, 0.0, 0.0, 0.0, 0.0, r, r, 0.0, 0, library);
+            } else {
+                child->SelectAllVertices(true);
+                child->Transform(0.0, 0.0, 0.0, 0.0, r, r, 0.0, 0, library);
+                child->SelectAllVertices(false);
+            }
+        }
+        page.UpdateBounds(library);
     }
-    if (layer != nullptr)
+    if (layerRescaled)
         layer->scale = scale;
     page.scale = scale;
     if (changes)
@@ -718,19 +740,24 @@ void TChildForm::GridButtonClick()
     if (host_.dialogs == nullptr)
         return;
     TGPage& page = *PageData->Page;
-    if (!(page.scale > 0.0))
-        page.scale = 1.0;
-    const double s = page.scale;
+    // A page without a usable scale shows its grid at 1/1; its scale is
+    // the file's and stays as it is.
+    const double s = page.scale > 0.0 && std::isfinite(page.scale) ? page.scale : 1.0;
     TGridValues v;
     v.originX = Canvas2d->GridOrigin.x;
     v.originY = Canvas2d->GridOrigin.y;
     v.width = Canvas2d->GridPitch.x * s;
     v.height = Canvas2d->GridPitch.y * s;
     v.divisions = Canvas2d->GridMajorEvery;
+    const TGridValues shown = v;
     const THeldWindow self(this);
     if (!host_.dialogs->EditGrid(v) || !self)
         return;
-    const double px = v.width / s, py = v.height / s;
+    // A pitch the user left as it was stays the pitch it was, whole, not
+    // the one it gives worked back through the scale (1.1 at 1/3 shown as
+    // 3.3 would come back as 1.0999999999999999).
+    const double px = v.width == shown.width ? Canvas2d->GridPitch.x : v.width / s;
+    const double py = v.height == shown.height ? Canvas2d->GridPitch.y : v.height / s;
     // What is no number at all counts as too small.
     if (!(px >= 1.0) || !(py >= 1.0)) {
         MessageDlg(Sjis(u8"グリッドサイズが小さすぎます。\n用紙の縮尺と関連付けてください。\n設定を取り消します"),

@@ -183,10 +183,9 @@ void CreateTextFromDialog(TToolContext& tool, const AnsiString& text, double y, 
     doc.DeselectAll();
     if (tool.Host().dialogs == nullptr)
         return;
-    if (tool.Host().optionBar != nullptr) {
-        const TOptionValues& o = tool.OptionValues();
-        tool.Host().optionBar->SetTextStripValues(o.textEditWidth, o.textEditHeight, o.textEditSpacing, o.textEditFont);
-    }
+    // The text is made with the sizes, spacing, font and angle the text
+    // strip holds, as the user set them there (on the bar or in the
+    // dialog), not with the text-edit strip's.
     std::vector<AnsiString> lines;
     if (!tool.Host().dialogs->InputText(text.empty() ? nullptr : &text, lines) || lines.empty())
         return;

@@ -45,6 +45,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <memory>
 #include <optional>
@@ -658,16 +659,23 @@ bool TDocumentWindows::EditSheetSize(TSheetSizeValues& values)
     dialog.SetPrintableWidth(values.printableWidth);
     dialog.SetPrintableHeight(values.printableHeight);
     dialog.SetScale(values.scale);
+    const auto held = [&dialog] {
+        return std::array{dialog.OriginX(),       dialog.OriginY(),         dialog.SheetWidth(), dialog.SheetHeight(),
+                          dialog.PrintableWidth(), dialog.PrintableHeight(), dialog.Scale()};
+    };
+    const auto taken = held();
     main_.RestoreCanvasInput(true);
     if (RunDialog(dialog) != QDialog::Accepted)
         return false;
-    values.originX = dialog.OriginX();
-    values.originY = dialog.OriginY();
-    values.width = dialog.SheetWidth();
-    values.height = dialog.SheetHeight();
-    values.printableWidth = dialog.PrintableWidth();
-    values.printableHeight = dialog.PrintableHeight();
-    values.scale = dialog.Scale();
+    // A value the dialog gives back as it held it once filled is the
+    // drawing's own, whole: also one its setter refused (a sheet whose
+    // origin lies beyond the setter's bounds, as a file may hold it).
+    const auto given = held();
+    double* const fields[] = {&values.originX,       &values.originY,         &values.width, &values.height,
+                              &values.printableWidth, &values.printableHeight, &values.scale};
+    for (std::size_t k = 0; k < given.size(); ++k)
+        if (!(given[k] == taken[k]))
+            *fields[k] = given[k];
     return true;
 }
 
@@ -707,7 +715,12 @@ bool TDocumentWindows::InputText(const AnsiString* replaceWith, std::vector<Ansi
     textInput_->SetText(replaceWith != nullptr ? Cp932ToQString(*replaceWith) : QString());
     if (TOptionFrame* bar = main_.OptionFrame())
         textInput_->HouseStrip(bar->TextPanel);
-    if (textInput_->exec() != QDialog::Accepted)
+    const bool accepted = textInput_->exec() == QDialog::Accepted;
+    // The strip goes back to the bar, where the text tool shows it for the
+    // next text.
+    if (TOptionFrame* bar = main_.OptionFrame())
+        bar->TakeBackStrip(bar->TextPanel);
+    if (!accepted)
         return false;
     lines = textInput_->Lines();
     return true;

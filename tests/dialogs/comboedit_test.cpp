@@ -56,21 +56,24 @@ TEST(ComboEditTest, TheListShowsAtMostDropDownCountRowsAndOneWhenEmpty)
     }
 }
 
-TEST(ComboEditTest, DroppingTheListFindsTheFirstItemStartingWithTheTextWhateverItsCase)
+// The item found is marked, for a click or Enter to pick; the text stays as
+// typed (2 or 20 typed is not made 200).
+TEST(ComboEditTest, DroppingTheListMarksTheFirstItemStartingWithTheTextWhateverItsCase)
 {
     const struct {
         const char* typed;
         int row;
-        const char* text;
-    } cases[] = {{"ab", 0, "abc"}, {"AB", 0, "abc"}, {"x", 1, "xab"}, {"zz", -1, "zz"}, {"", -1, ""}};
+    } cases[] = {{"ab", 0}, {"AB", 0}, {"x", 1}, {"zz", -1}, {"", -1}, {"2", 2}, {"20", 2}};
     for (const auto& c : cases) {
-        Shown s({QStringLiteral("abc"), QStringLiteral("xab")});
+        Shown s({QStringLiteral("abc"), QStringLiteral("xab"), QStringLiteral("200")});
         s.edit->setText(QString::fromUtf8(c.typed));
         s.PressButton();
         EXPECT_EQ(s.edit->List()->currentRow(), c.row) << c.typed;
-        EXPECT_EQ(Utf8(s.edit->text()), c.text) << c.typed;
-        if (c.row >= 0)
-            EXPECT_EQ(Utf8(s.edit->selectedText()), c.text) << c.typed;
+        EXPECT_EQ(Utf8(s.edit->text()), c.typed);
+        // Enter picks the item marked.
+        QTest::keyClick(s.edit->List(), Qt::Key_Return);
+        EXPECT_FALSE(s.edit->List()->isVisible()) << c.typed;
+        EXPECT_EQ(Utf8(s.edit->text()), c.row >= 0 ? Utf8(s.edit->List()->item(c.row)->text()) : c.typed);
     }
 }
 

@@ -9,6 +9,7 @@
 #include "platform/scriptedprompter.h"
 #include "tests/common/shown_text.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QEnterEvent>
@@ -471,6 +472,50 @@ TEST(OptionFrameTest, CaptionLabelResetsNotifiesAndLightsUp)
 }  // namespace
 
 namespace {
+
+// Digits typed key by key while a box's list is down (the list's edit
+// stands over the box), the program let run between the keys, and Enter:
+// the box takes the number typed, not an entry starting with it (20 typed
+// is not 200); an entry marked with the arrow keys is still the one Enter
+// picks.
+TEST(OptionFrameTest, WhatIsTypedWhileTheListIsDownIsTheBoxsValue)
+{
+    const struct {
+        const char* strip;
+        const char* box;
+        const char* keys;  // 'v': the down arrow
+        double value;
+    } cases[] = {
+        {"LinePanel1", "LineLengthComboBox", "20", 20},   {"LinePanel1", "LineLengthComboBox", "1", 1},
+        {"CirclePanel", "ArcRComboBox", "5", 5},          {"BoxPanel", "BoxWidthComboBox", "1000", 1000},
+        {"TextPanel", "TextWEdit", "2\b7", 7},           {"LinePanel1", "LineLengthComboBox", "2vv", 10},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.box) + " " + c.keys);
+        Bar b;
+        TOptionFrame& f = *b.frame;
+        f.ShowStrip(f.findChild<QFrame*>(c.strip));
+        TListEdit_F* box = b.Box(c.box);
+        ASSERT_NE(box, nullptr);
+        QTest::mouseClick(box->Button(), Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&f] { return f.ComboBox1->view()->isVisible(); }, 5000));
+        for (const char ch : std::string(c.keys)) {
+            QWidget* keys = QApplication::focusWidget();
+            ASSERT_NE(keys, nullptr);
+            if (ch == 'v')
+                QTest::keyClick(keys, Qt::Key_Down);
+            else if (ch == '\b')
+                QTest::keyClick(keys, Qt::Key_Backspace);
+            else
+                QTest::keyClick(keys, ch);
+            QTest::qWait(20);
+        }
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        ASSERT_TRUE(QTest::qWaitFor([&f] { return !f.ComboBox1->view()->isVisible(); }, 5000));
+        EXPECT_EQ(f.BoxValue(box), c.value);
+        EXPECT_EQ(b.keyboardGiven, 1);
+    }
+}
 
 TEST(OptionFrameTest, TextStripHousedInAnotherWindow)
 {

@@ -34,10 +34,14 @@ protected:
 
 TEST_F(TextToolsTest, ThreeLinesWithAnEmptyMiddleGiveTwoGroupedTextsTwoPitchesApart)
 {
-    host.options.textEditWidth = 4;
-    host.options.textEditHeight = 5;
-    host.options.textEditSpacing = 0.25;
-    host.options.textEditFont = "IPAGothic";
+    host.options.textWidth = 4;
+    host.options.textHeight = 5;
+    host.options.textSpacing = 0.25;
+    host.options.textFont = "IPAGothic";
+    host.options.textEditWidth = 7;
+    host.options.textEditHeight = 7;
+    host.options.textEditSpacing = 1;
+    host.options.textEditFont = "Other";
     host.options.textPitch = 8;
     host.textReply = std::vector<AnsiString>{"abc", "", Sjis(u8"日本")};
     form->SetToolMode(tmDrawText, Sjis(kPlace));
@@ -60,7 +64,8 @@ TEST_F(TextToolsTest, ThreeLinesWithAnEmptyMiddleGiveTwoGroupedTextsTwoPitchesAp
     EXPECT_NEAR(first->startPoint.y, 50, 1e-9);
     EXPECT_NEAR(second->startPoint.x, 10, 1e-9);
     EXPECT_NEAR(second->startPoint.y, 50 - 16, 1e-9);
-    // The strip's values came from the text-edit strip; a new text's cr is H.
+    // The text strip's values, not the text-edit strip's, which takes them
+    // afterwards; a new text's cr is H.
     EXPECT_EQ(first->charWidth, 4);
     EXPECT_EQ(first->charHeight, 5);
     EXPECT_EQ(first->spacing, 0.25);
@@ -79,9 +84,9 @@ TEST_F(TextToolsTest, AnAngleAndABasePositionPlaceTheLinesAlongTheTurnedPitch)
     host.options.textAngle = 90;
     host.options.textPosition = 8;  // the centre
     host.options.textPitch = 10;
-    host.options.textEditWidth = 2;
-    host.options.textEditHeight = 4;
-    host.options.textEditSpacing = 0;
+    host.options.textWidth = 2;
+    host.options.textHeight = 4;
+    host.options.textSpacing = 0;
     host.textReply = std::vector<AnsiString>{"ab", "cd"};
     form->SetToolMode(tmDrawText, "");
     Click(0, 0);

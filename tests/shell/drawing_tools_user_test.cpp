@@ -266,6 +266,58 @@ TEST_F(DrawingToolsUserTest, EveryNewTextStartsEmpty)
     EXPECT_EQ(textAt(2), "D-4");
 }
 
+// 作図 > 書込 on a new drawing: the sizes, spacing, angle and font typed into
+// the text row of the bar, Enter after each, then a click: the dialog's
+// strip shows them and the text is made with them. The row is back on the
+// bar after the text, still holding them, and a second text is made with
+// them too.
+TEST_F(DrawingToolsUserTest, WhatIsTypedOnTheTextStripMakesTheNextTexts)
+{
+    ASSERT_NO_FATAL_FAILURE(Choose("作図(&D)", TActionId::DrawTextAction));
+    TOptionFrame& bar = *main_->OptionFrame();
+    ASSERT_EQ(bar.CurrentStrip(), bar.TextPanel);
+    ASSERT_EQ(bar.TextPanel->parentWidget(), &bar);
+    const struct {
+        TStripValue value;
+        const char* typed;
+    } typed[] = {{TStripValue::Width, "4"},
+                 {TStripValue::Height, "4"},
+                 {TStripValue::Spacing, "1"},
+                 {TStripValue::Angle, "30"}};
+    for (const auto& t : typed) {
+        ASSERT_NO_FATAL_FAILURE(TypeInto(TOptionStrip::Text, t.value, QString::fromLatin1(t.typed)));
+        QTest::keyClick(Focus(), Qt::Key_Return);
+    }
+    ASSERT_NO_FATAL_FAILURE(TypeInto(bar.TextFontComboBox->lineEdit(), QStringLiteral("IPAGothic")));
+    QTest::keyClick(Focus(), Qt::Key_Return);
+    for (int n = 0; n < 2; ++n) {
+        SCOPED_TRACE(n == 0 ? "the first text" : "the second text");
+        QStringList shown;
+        WhenTheTextDialogShows([&shown](TTextInputDlg& dialog) {
+            for (const char* box : {"TextWEdit", "TextHEdit", "TextDEdit", "TextAngleComboBox"})
+                if (auto* edit = dialog.Panel1->findChild<QLineEdit*>(box))
+                    shown << edit->text();
+            QTest::keyClicks(dialog.Memo1, "ab");
+            QTest::keyClick(dialog.Memo1, Qt::Key_Return);
+        });
+        Click(10, 50 - 20 * n);
+        EXPECT_EQ(shown, QStringList({"4", "4", "1", "30"}));
+        ASSERT_EQ(FigureCount(), n + 1);
+        const auto* text = dynamic_cast<TMoji*>(FigureAt(n));
+        ASSERT_NE(text, nullptr);
+        EXPECT_EQ(text->charWidth, 4);
+        EXPECT_EQ(text->charHeight, 4);
+        EXPECT_EQ(text->spacing, 1);
+        EXPECT_EQ(text->angle, 30);
+        EXPECT_EQ(text->fontName, "IPAGothic");
+        // The row is back on the bar, first, with what was typed.
+        EXPECT_EQ(bar.TextPanel->parentWidget(), &bar);
+        EXPECT_EQ(bar.TopStrip(), bar.TextPanel);
+        EXPECT_TRUE(bar.TextPanel->isVisible());
+        EXPECT_EQ(bar.TextWEdit->text(), "4");
+    }
+}
+
 TEST_F(DrawingToolsUserTest, APicturePlacedTurnedByTheFigureStrip)
 {
     // A picture of 200 x 100 pixels brought into the drawing.

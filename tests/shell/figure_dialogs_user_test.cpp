@@ -143,10 +143,10 @@ TEST_F(FigureDialogsUserTest, ADoubleClickEditsTheSelectionInOneUndoableStep)
     EXPECT_DOUBLE_EQ(squareNow->textureWidth, 10);
 }
 
-// OK on five valid texture values left as they were still takes one step
-// "属性変更"; "テクスチャを解除する" leaves the figure without its picture, and
-// a value refused keeps the figure's own.
-TEST_F(FigureDialogsUserTest, OkOnUnchangedValuesStillTakesOneStepAndNoTextureClearsThePicture)
+// OK on five valid texture values left as they were changes nothing and
+// takes no step; "テクスチャを解除する" leaves the figure without its picture,
+// and a value refused keeps the figure's own.
+TEST_F(FigureDialogsUserTest, OkOnUnchangedValuesTakesNoStepAndNoTextureClearsThePicture)
 {
     TPageData& doc = *form_->PageData;
     doc.Images->AddEntryFromMemory("brick", ".png", kuvo_test::EncodedPicture(16, 16, Qt::darkRed));
@@ -160,9 +160,10 @@ TEST_F(FigureDialogsUserTest, OkOnUnchangedValuesStillTakesOneStepAndNoTextureCl
     square->SetSelected(true);
     dialogs_.Add([](QDialog& d) { QTest::mouseClick(dynamic_cast<TRefForm&>(d).OkButton, Qt::LeftButton); });
     const int undos = form_->UndoCount();
+    form_->PageData->Page->modified = 0;
     form_->EditSelectedProperties();
-    EXPECT_EQ(form_->UndoCount(), undos + 1);
-    EXPECT_EQ(form_->LastUndoCaption, Sjis(u8"属性変更"));
+    EXPECT_EQ(form_->UndoCount(), undos);
+    EXPECT_EQ(form_->PageData->Page->modified, 0);
     TPageData& after = *form_->PageData;
     auto* now = dynamic_cast<TPolygon*>(after.CurrentLayer()->GetChild(0));
     EXPECT_DOUBLE_EQ(now->textureWidth, 10);

@@ -8,6 +8,7 @@
 
 #include "dialogs/griddlg.h"
 #include "dialogs/layerlistdlg.h"
+#include "dialogs/layerpropertydlg.h"
 #include "dialogs/sheetsizedlg.h"
 #include "dialogs/texturelistdlg.h"
 #include "dialogs/typedlimitedit.h"
@@ -389,11 +390,23 @@ TEST_F(KeptWindowsUserTest, ACommandKeepsItsDrawingAcrossItsDialog)
          },
          {}, [](TChildForm& a) { EXPECT_EQ(a.PageData->Page->gridDx, 7); }},
         {"レイヤ設定", TActionId::LayerDlgAction,
-         [](QDialog& d) { QTest::mouseClick(dynamic_cast<TRefLayerDlg&>(d).OKBtn, Qt::LeftButton); }, {},
+         [this](QDialog& d) {
+             auto& list = dynamic_cast<TRefLayerDlg&>(d);
+             // The layer renamed in its property dialog, which the click
+             // brings up.
+             dialogs_.Add([](QDialog& p) {
+                 auto& property = dynamic_cast<TLayerPropertyDlg&>(p);
+                 property.Edit_Name->setText(QStringLiteral("kept"));
+                 QTest::mouseClick(property.OKBtn, Qt::LeftButton);
+             });
+             QTest::mouseClick(list.Grid(), Qt::LeftButton, {}, list.CellRect(0, 0).center());
+             QTest::mouseClick(list.OKBtn, Qt::LeftButton);
+         },
+         {},
          [](TChildForm& a) {
-             // OK with nothing changed: no step, no mark.
-             EXPECT_EQ(a.UndoCount(), 0);
-             EXPECT_EQ(a.PageData->Page->modified, 0);
+             EXPECT_EQ(a.UndoCount(), 1);
+             EXPECT_EQ(a.PageData->Page->modified, 1);
+             EXPECT_EQ(a.PageData->CurrentLayer()->layerName, "kept");
          }},
         {"属性の選択 (F8)", TActionId::ModeSelectInSelectAction, PressOk, {},
          [](TChildForm& a) { EXPECT_EQ(a.PageData->Page->modified, 1); }},

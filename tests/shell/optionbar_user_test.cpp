@@ -816,7 +816,8 @@ TEST_P(AfterAPlacingTool, AStripShownEarlierNeverShowsAsTheBarsSecondRow)
     Click(100, 60);
     EXPECT_TRUE(dialogShown);
     EXPECT_FALSE(windows_->TextInputDialog()->isVisible());
-    expectBar("the text dialog closed", 1, {"EditPanel"});
+    // The text row is back on the bar for the next text.
+    expectBar("the text dialog closed", 2, {"TextPanel"});
 }
 
 INSTANTIATE_TEST_SUITE_P(Insert, AfterAPlacingTool,

@@ -14,6 +14,8 @@
 #include "dialogs/griddlg.h"
 #include "dialogs/sheetsizedlg.h"
 #include "dialogs/typedlimitedit.h"
+#include "figures/block.h"
+#include "figures/group.h"
 #include "platform/encoding.h"
 #include "platform/filechooser.h"
 #include "platform/scripteddialogs.h"
@@ -194,6 +196,66 @@ TEST_F(PageChangesUserTest, APaperOrGridChangeIsAChangeToSaveAndOneUndoStepOfIts
         ASSERT_NO_FATAL_FAILURE(CtrlZ());
         EXPECT_EQ(FigureCount(), 1);
     }
+}
+
+// A drawing whose second layer is hidden and whose third is shown but
+// locked, each holding a line and a block insert beside those of the write
+// layer: ファイル > 用紙サイズの設定, 縮尺 2, OK halves every figure, whatever
+// its layer's switches; Ctrl+Z puts them all back.
+TEST_F(PageChangesUserTest, ANewScaleHalvesTheFiguresOfHiddenAndLockedLayersToo)
+{
+    TPageData& doc = *form_->PageData;
+    auto* door = new TGroup();
+    door->SetNo(0);
+    door->SetName("door");
+    door->AddChild(new TSen(0, 0, 20, 0));
+    doc.Reference->AddChild(door);
+    ASSERT_NE(doc.CreateLayer(1, "hidden", false, false, false, true, true, 1.0), nullptr);
+    ASSERT_NE(doc.CreateLayer(2, "locked", true, true, false, true, true, 1.0), nullptr);
+    doc.RebuildLayerTable();
+    for (int i = 0; i < 3; ++i) {
+        TGLayar& layer = *doc.Layers[std::size_t(i)];
+        layer.AddChild(new TSen(10 + i, 10, 60 + i, 40));
+        auto* insert = new TBlock();
+        insert->SetBlockNo(0);
+        insert->SetDx(80 + i);
+        insert->SetDy(30);
+        insert->UpdateBounds(doc.Reference.get());
+        layer.AddChild(insert);
+        layer.TakeBoundsOfChildren();
+    }
+    form_->RefreshLayerTabs();
+    form_->RedrawView(true);
+    const std::string before = DocumentTextWithoutTime(doc);
+    dialogs_.Add([](QDialog& d) {
+        auto& sheet = dynamic_cast<TSheetSizeDlg&>(d);
+        Retype(sheet.ComboBox1, "2");
+        QTest::mouseClick(sheet.OKBtn, Qt::LeftButton);
+    });
+    ASSERT_NO_FATAL_FAILURE(Choose("ファイル(&F)", TActionId::FileNewPerperSizeAction));
+    EXPECT_TRUE(dialogs_.AllStepsUsed());
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(form_->PageData->Layers[std::size_t(i)]->layerName.c_str());
+        const TGLayar& layer = *form_->PageData->Layers[std::size_t(i)];
+        ASSERT_EQ(layer.GetCount(), 2);
+        const auto* line = dynamic_cast<const TSen*>(layer.GetChild(0));
+        const auto* insert = dynamic_cast<const TBlock*>(layer.GetChild(1));
+        ASSERT_NE(line, nullptr);
+        ASSERT_NE(insert, nullptr);
+        EXPECT_EQ(line->ends[0].x, (10 + i) / 2.0);
+        EXPECT_EQ(line->ends[0].y, 5);
+        EXPECT_EQ(line->ends[1].x, (60 + i) / 2.0);
+        EXPECT_EQ(line->ends[1].y, 20);
+        EXPECT_EQ(insert->GetDx(), (80 + i) / 2.0);
+        EXPECT_EQ(insert->GetDy(), 15);
+        EXPECT_EQ(insert->GetScaleX(), 0.5);
+        EXPECT_EQ(insert->GetScaleY(), 0.5);
+    }
+    EXPECT_EQ(form_->PageData->Page->scale, 2);
+    EXPECT_TRUE(Modified());
+    ASSERT_NO_FATAL_FAILURE(CtrlZ());
+    EXPECT_EQ(DocumentTextWithoutTime(*form_->PageData), before);
+    EXPECT_EQ(form_->PageData->Page->scale, 1);
 }
 
 // The paper changed and the drawing closed from the Window menu: closing
