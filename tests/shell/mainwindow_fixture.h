@@ -26,6 +26,7 @@
 #include "shell/mainform.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -207,6 +208,19 @@ protected:
         QMenu* menu = OpenMenu(menuCaption);
         ASSERT_NE(menu, nullptr) << menuCaption;
         ChooseItem(*menu, main_->Action(item));
+    }
+    // The entry of the Window menu's list with the title given chosen.
+    void ChooseFromTheWindowList(const QString& title)
+    {
+        QMenu* menu = OpenMenu("ウィンドウ(&W)");
+        ASSERT_NE(menu, nullptr);
+        QAction* entry = nullptr;
+        for (QAction* e : main_->WindowList()->actions())
+            if (e->text() == title)
+                entry = e;
+        ASSERT_NE(entry, nullptr) << Utf8(title);
+        ASSERT_NO_FATAL_FAILURE(ChooseItem(*menu, entry));
+        QCoreApplication::processEvents();
     }
     // A dialog's box typed over as anyone does: into it, everything in it
     // selected, then key by key.

@@ -148,14 +148,7 @@ protected:
     void BringInFront(QMdiSubWindow* window)
     {
         ASSERT_NO_FATAL_FAILURE(LetTheRulesRun());
-        QMenu* menu = OpenMenu("ウィンドウ(&W)");
-        ASSERT_NE(menu, nullptr);
-        const QList<QAction*> entries = main_->WindowList()->actions();
-        const auto entry = std::find_if(entries.begin(), entries.end(),
-                                        [window](QAction* e) { return e->text() == window->windowTitle(); });
-        ASSERT_NE(entry, entries.end());
-        ASSERT_NO_FATAL_FAILURE(ChooseItem(*menu, *entry));
-        QCoreApplication::processEvents();
+        ASSERT_NO_FATAL_FAILURE(ChooseFromTheWindowList(window->windowTitle()));
         ASSERT_EQ(main_->ActiveDocumentWindow(), window);
         form_ = main_->ActiveForm();
     }
