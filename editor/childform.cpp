@@ -261,6 +261,9 @@ TChildForm::TChildForm(const TChildHost& host, QWidget* parent) : QWidget(parent
     PageData = std::make_unique<TPageData>();
     SetPaper(0.0, 0.0, paperW, paperH);
     PageData->Page->imageIndex = -1;
+    // A new drawing has no current attributes of its own: it takes those
+    // the pickers show. A drawing opened takes its own (LoadWith).
+    TakePickerAttributes();
     ListenToDocument();
     PreviousView[0] = 0.0;
     PreviousView[1] = 0.0;
@@ -562,9 +565,9 @@ void TChildForm::GivePageAttributes()
 void TChildForm::ShowRestoredAttributes()
 {
     // The current attributes are the drawing's and go back with it: the
-    // pickers take the page's, so that the next figure and the page at the
-    // next activation have them, not those the Undo took back. A window
-    // behind leaves the pickers to the one in front.
+    // pickers show the page's, which the next figure takes, not those the
+    // Undo took back. A window behind leaves the pickers to the one in
+    // front, and gives them its own when it comes in front.
     if (host_.attributes == nullptr || (host_.frame != nullptr && !host_.frame->InFront(*this)))
         return;
     GivePageAttributes();
@@ -594,9 +597,12 @@ void TChildForm::FormActivate()
         }
     }
     // The paper panel and the grid's caption name the drawing in front,
-    // which this one now is.
+    // which this one now is, and the pickers its current attributes: the
+    // page keeps its own, which a save writes, until the drafter picks
+    // while it is in front, so that a drawing only brought in front saves
+    // as it was opened.
     ShowPageCaptions();
-    TakePickerAttributes();
+    GivePageAttributes();
     if (host_.attributes != nullptr)
         host_.attributes->ShowPageAttributes(this);
     if (host_.actions != nullptr) {

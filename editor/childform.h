@@ -662,8 +662,10 @@ public:
     // The page frame of the screen canvas: the printer's printable area
     // divided by zoom (a zoom or corner that is not a finite number, or a
     // zoom not above 0, changes nothing) with its corner at (x, y); the
-    // page's sheet bounds become the paper's. No undo step: the print area
-    // is a view setting. The picture is left to the caller.
+    // page's window (wx1 .. wy2) becomes the paper's. The frame is a view
+    // setting; the page's window is the file's, and where it changes that
+    // is a setting change ("印刷範囲", see PushSettingStep) and the drawing
+    // is marked modified. The picture is left to the caller.
     void PlacePrintFrame(double x, double y, double zoom) override;
     void DrawOverPicture(const std::function<void(TDCanvas2d&)>& draw) override;
     // The page frame shown on the screen canvas.
@@ -866,9 +868,10 @@ public:
     // all where it cannot move.
     enum class TLayerMove { Back, Forward, Top, Bottom };
     void MoveWriteLayer(TLayerMove move);
-    // The layer list (TDialogHost::EditLayerList) on the document; Cancel
-    // brings the document back as it was when the dialog opened, the undo
-    // step "レイヤ編集" taken for it dropped again.
+    // The layer list (TDialogHost::EditLayerList) on the document; Cancel,
+    // or OK with nothing changed, brings the document back as it was when
+    // the dialog opened, the undo step "レイヤ編集" taken for it dropped
+    // again and the drawing's mark as it was.
     void EditLayers();
     // The placement click of the placement tools (see TToolContext).
     void PlaceWaitingFiguresAt(const XY& point, const QPoint& pixel, bool block) override;
@@ -1159,8 +1162,11 @@ private:
                   const std::function<bool(TPageData&)>& read,
                   const std::function<void(TPageData&)>& afterRead,
                   const ReadAheadSource& readAhead = {}, const bool* readerTold = nullptr);
+    // The pickers' attributes become the page's (a new drawing, a foreign
+    // one or a picture opened, which have none of their own).
     void TakePickerAttributes();
-    // The page's own attributes become the pickers' (a drawing opened).
+    // The page's own attributes become the pickers' (a drawing of the
+    // program's opened, a window brought in front).
     void GivePageAttributes();
     // After a document was put back (an Undo, a macro's snapshot): the
     // pickers take its page's attributes and the toolbar shows them.

@@ -300,6 +300,7 @@ void TChildForm::EditLayers()
     // stands, rather than stepping that tool back as Undo would, and leaves
     // the steps to undo as they were (none of the oldest dropped for it).
     const AnsiString caption = LastUndoCaption;
+    const bool settingRun = settingRun_;
     PushUndoBeyond(Sjis(u8"レイヤ編集"), 1);
     const TPageData* before = UndoList.back().get();
     TLayerListValues values;
@@ -322,10 +323,12 @@ void TChildForm::EditLayers()
         // The snapshot shares the figures the dialog left alone: it is put
         // back as it is, as Undo puts one back, and only what the dialog
         // changed goes (with the document it leaves, out of which the next
-        // snapshot is made). It keeps the modified mark the drawing had:
-        // a Cancel changes nothing.
+        // snapshot is made). It keeps the modified mark the drawing had and
+        // the steps as they were, a run of setting changes still open: a
+        // Cancel, or an OK with nothing changed, changes nothing.
         TakeBackSnapshot(before);
         LastUndoCaption = caption;
+        settingRun_ = settingRun;
         RedrawView(false);
     }
     RefreshLayerTabs();

@@ -321,7 +321,8 @@ void TChildForm::SCMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, 
         FirstClickPending = false;
         GestureLength = 0.0;
         LeftDown = RightDown = false;
-        PageData->Page->modified = 1;
+        if (!ToolRow(ToolMode).marksItself)
+            PageData->Page->modified = 1;
         // The tools see the point where the button went down, in world
         // units; its pixel stays with it for hints and searches.
         double wx = PressPoint.x(), wy = PressPoint.y();

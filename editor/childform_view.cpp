@@ -29,6 +29,10 @@ namespace {
 // Nothing of the view may leave the square of +-2000 mm.
 constexpr double kViewLimit = 2000.0;
 
+// Whether a value the file holds stays as it was: one that is no number
+// stays one.
+bool SameValue(double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); }
+
 constexpr TActionId kViewActions[] = {TActionId::ShowZoomInAction,    TActionId::ShowZoomOutAction,
                                      TActionId::ShowMoveLeftAction,  TActionId::ShowMoveRightAction,
                                      TActionId::ShowMoveUpAction,    TActionId::ShowMoveDownAction,
@@ -611,10 +615,19 @@ void TChildForm::PlacePrintFrame(double x, double y, double zoom)
     Canvas2d->PageFrameRect = TDCanvas2d::SheetRect{x, y, height, width};
     TGPage& page = *PageData->Page;
     const TDCanvas2d::SheetRect& paper = Canvas2d->PaperRect;
-    page.wx1 = paper.x;
-    page.wy1 = paper.y;
-    page.wx2 = paper.x + paper.width;
-    page.wy2 = paper.y + paper.height;
+    const double window[4] = {paper.x, paper.y, paper.x + paper.width, paper.y + paper.height};
+    // The paper outline is the page's sheet, whose window the page holds
+    // as a rule: only a window that differs (a file that says another) is
+    // changed, and a save then writes other bytes.
+    if (SameValue(page.wx1, window[0]) && SameValue(page.wy1, window[1]) && SameValue(page.wx2, window[2]) &&
+        SameValue(page.wy2, window[3]))
+        return;
+    PushSettingStep(Sjis(u8"印刷範囲"));
+    page.wx1 = window[0];
+    page.wy1 = window[1];
+    page.wx2 = window[2];
+    page.wy2 = window[3];
+    page.modified = 1;
 }
 
 void TChildForm::ShowPrintFrame() { Canvas2d->ShowPageFrame = true; }

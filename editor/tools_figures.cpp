@@ -302,8 +302,9 @@ constexpr const char8_t* kPromptPrintOrigin = u8"印刷範囲（矩形）の基�
 
 // The print area's corner at the clicked point: the frame placed there at
 // the print strip's zoom and shown, the strip's origin the point, and the
-// interrupted tool goes on where it was (its input left standing). A view
-// setting: no undo step.
+// interrupted tool goes on where it was (its input left standing). The
+// frame is a view setting: the drawing changes, and is marked, only where
+// the page's window differed from its sheet (PlacePrintFrame).
 void PrintOriginClick(TToolContext& tool, const TToolPoint& point)
 {
     const std::optional<XY> p = tool.TakeStepPoint(point);
@@ -368,6 +369,7 @@ void RegisterFigureTools(TToolTable& t)
         .Pushed(TActionId::SetPrintAreaAction, kPromptPrintOrigin)
         .Prompt(kPromptPrintOrigin)
         .Band(TRubberKind::PrintFrame)
+        .MarksItself()
         .Click(PrintOriginClick);
     t.Add(tmPrintFrame).Set(TActionId::PrintFrameShowAction, kPromptSelectShapes, TOptionStrip::Print).NoClick();
 }

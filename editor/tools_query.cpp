@@ -19,6 +19,7 @@
 #include "geometry/measures.h"
 #include "platform/colortext.h"
 #include "platform/encoding.h"
+#include "platform/prompter.h"
 
 #include <cmath>
 #include <optional>
@@ -374,16 +375,28 @@ void AttributesClick(TToolContext& tool, const TToolPoint& point)
 
 // The layer of the figure under the click is hidden, unsearchable and
 // locked, unless it is the write layer (the page says so then). The
-// snapshot is taken first, whether anything is hit or not.
+// layers' switches are the drawing's settings: a layer hidden is a change
+// to save in the run of such changes; a click that hides nothing (no
+// figure, the write layer's) changes nothing, marks nothing and takes no
+// step.
 void HideLayerClick(TToolContext& tool, const TToolPoint& point)
 {
     if (point.button != Qt::LeftButton && point.button != Qt::RightButton)
         return;
     TPageData& doc = tool.Document();
-    tool.PushUndo(Sjis(u8"レイヤ非表示"));
+    TGPage& page = *doc.Page;
     doc.DeselectAll();
+    int hitLayer = -1;
     const TZukei* hit =
-        doc.Page->HitTest(point.world.x, point.world.y, QueryTolerance(tool), false, 2, false, doc.Reference.get());
+        page.FindHit(point.world.x, point.world.y, QueryTolerance(tool), false, 2, false, doc.Reference.get(), hitLayer);
+    if (hit != nullptr && hitLayer == page.writeLayer) {
+        ShowMessage(Sjis(u8"書き込みレイヤは非表示にできません"));
+    } else if (hit != nullptr) {
+        TZukei& layer = *page.GetChild(hitLayer);
+        tool.PushSettingStep(Sjis(u8"レイヤ非表示"));
+        layer.show = layer.search = layer.edit = 0;
+        page.modified = 1;
+    }
     tool.EndInterrupt(false);
     tool.RedrawView(hit != nullptr);
     if (hit != nullptr)
@@ -407,45 +420,54 @@ void RegisterQueryTools(TToolTable& t)
         .Pushed(TActionId::GetELengthAction, kPromptLineLength)
         .Prompt(kPromptLineLength)
         .UndoEndsInterrupt()
+        .MarksItself()
         .Click(LineLengthClick);
     t.Add(tmQueryLineAngle)
         .Pushed(TActionId::GetEAngleAction, kPromptLineAngle)
         .Prompt(kPromptLineAngle)
         .UndoEndsInterrupt()
+        .MarksItself()
         .Click(LineAngleClick);
     t.Add(tmQueryLengthFirst)
         .Pushed(TActionId::GetLengthAction, kPromptLengthFirst)
         .Prompt(kPromptLengthFirst)
         .UndoEndsInterrupt()
+        .MarksItself()
         .Click(LengthFirstClick);
     t.Add(tmQueryLengthSecond)
         .Prompt(kPromptLengthSecond)
         .Band(TRubberKind::MeasureFirst, QueryBand)
         .UndoEndsInterrupt()
+        .MarksItself()
         .Click(LengthSecondClick);
     t.Add(tmQueryAngleOrigin)
         .Pushed(TActionId::GetAngleAction, kPromptAngleOrigin)
         .Prompt(kPromptAngleOrigin)
+        .MarksItself()
         .Click(AngleOriginClick);
     t.Add(tmQueryAngleFirst)
         .Prompt(kPromptAngleStart)
         .Band(TRubberKind::MeasureFirst, QueryBand)
         .UndoEndsInterrupt()
+        .MarksItself()
         .Click(AngleStartClick);
     t.Add(tmQueryAngleSecond)
         .Prompt(kPromptAngleEnd)
         .Band(TRubberKind::MeasureAngle, QueryBand)
         .UndoEndsInterrupt()
+        .MarksItself()
         .Click(AngleEndClick);
     t.Add(tmQueryAttributes)
         .Pushed(TActionId::GetPropertyAction, kPromptAttributes)
         .Prompt(kPromptAttributes)
         .Band(TRubberKind::Blank, QueryBand)
         .UndoEndsInterrupt()
+        .MarksItself()
         .Click(AttributesClick);
     t.Add(tmHideLayerOfFigure)
         .Pushed(TActionId::GetHideLayerAction, kPromptHideLayer)
         .Prompt(kPromptHideLayer)
         .UndoEndsInterrupt()
+        .MarksItself()
         .Click(HideLayerClick);
 }

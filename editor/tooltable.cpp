@@ -144,6 +144,12 @@ TToolRow& TToolRow::TakesMiddleButton()
     return *this;
 }
 
+TToolRow& TToolRow::MarksItself()
+{
+    marksItself = true;
+    return *this;
+}
+
 TToolRow& TToolRow::ShowsBasePoint()
 {
     showsBasePoint = true;

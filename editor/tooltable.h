@@ -161,6 +161,10 @@ struct TToolRow {
     // The middle button's click reaches the handler too (the base-point
     // interrupts end on it); elsewhere it only refreshes the view.
     bool middleButton = false;
+    // A click marks the drawing modified only where its handler changes
+    // it (and marks it so): the queries, which mostly read. Elsewhere
+    // every click marks it.
+    bool marksItself = false;
     // The base point is what a click sets in this step: its marker shows
     // over the picture.
     bool showsBasePoint = false;
@@ -219,6 +223,7 @@ struct TToolRow {
     }
     TToolRow& NoClick();
     TToolRow& TakesMiddleButton();
+    TToolRow& MarksItself();
     TToolRow& ShowsBasePoint();
     template <class F>
     TToolRow& OnEnter(F handler)

@@ -93,7 +93,6 @@ enum class TLaunchKind : std::uint8_t {
 // TLaunchRow::flags.
 enum TLaunchFlag : unsigned {
     kKeepsSelection = 1u << 0,
-    kMarksModified = 1u << 1,
     kUnchecksReferences = 1u << 2,
     kNoRedraw = 1u << 3,
     kNoDocumentMessage = 1u << 4,

@@ -192,8 +192,6 @@ void TDPMainForm::LaunchSet(TActionId id, bool fromOptionBar)
         UncheckReferenceButtons(false);
     if (clearLast)
         form->PageData->DeselectAll();
-    if (flags & kMarksModified)
-        form->PageData->Page->modified = 1;
     if (flags & kShowsPrintFrame)
         ShowPrintFrame(*form);
 }
@@ -291,8 +289,6 @@ void TDPMainForm::LaunchPushed(TActionId id)
         form->PageData->DeselectAll();
         form->RedrawView(false);
     }
-    if (d.flags & kMarksModified)
-        form->PageData->Page->modified = 1;
     if (d.flags & kCoordinateStrip)
         optionFrame_->ShowStrip(optionFrame_->EditPanel);
     if (ActionHas(id, kPressable))

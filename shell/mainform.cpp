@@ -539,11 +539,7 @@ void TDPMainForm::RedrawActiveDocument(bool rerender)
         RedrawDocument(*form, rerender);
 }
 
-void TDPMainForm::RedrawDocument(TChildForm& form, bool rerender)
-{
-    form.RedrawView(rerender);
-    form.PageData->Page->modified = 1;
-}
+void TDPMainForm::RedrawDocument(TChildForm& form, bool rerender) { form.RedrawView(rerender); }
 
 void TDPMainForm::ClearClipboard()
 {

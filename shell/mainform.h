@@ -227,7 +227,8 @@ public:
     // The main window made the active one again where a popup that went
     // left no window in sight active.
     void TakeActivationBack();
-    // Redraws the active document window and marks its document modified.
+    // Redraws the active document window. What the command before it
+    // changed of the drawing, that command marked: a redraw marks nothing.
     void RedrawActiveDocument(bool rerender);
     // The same for the window a command was started for.
     void RedrawDocument(TChildForm& form, bool rerender);

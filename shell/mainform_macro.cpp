@@ -119,8 +119,12 @@ int TDPMainForm::RunExternalProgram(TChildForm& form, const AnsiString& commandL
     // The window repaints while it waits, disabled, so it takes no input.
     const THeldWindow held(&form);
     const int code = CurrentProcessRunner().Run(commandLine, [] { QCoreApplication::processEvents(); });
-    if (code == 2 && held)
+    // An outside program ending with 2 says it changed the drawing's
+    // matter: the drawing is drawn anew and counts as changed.
+    if (code == 2 && held) {
         RedrawDocument(*held, true);
+        held->PageData->Page->modified = 1;
+    }
     panel->setText(saved);
     panel->repaint();
     setEnabled(true);

@@ -53,7 +53,9 @@ public:
     int interruptUnchecks = 0;
     std::vector<QPoint> contextMenus;
     TOptionValues options;
-    TPickerAttributes pickers;
+    // The pickers as a fresh page holds its attributes, which a new
+    // drawing takes from them.
+    TPickerAttributes pickers{0, 0xFFFFFF, 0, 1, 1, 0.15};
     TChildForm* lastDeactivated = nullptr;
     int basePointResets = 0;
     std::vector<TZukei*> pickedShown;

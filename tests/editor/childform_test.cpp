@@ -414,23 +414,38 @@ TEST_F(ChildFormTest, UndoAfterASwitchIsTheWindowsOwn)
     }
 }
 
-TEST_F(ChildFormTest, PagesTakeThePickersAttributes)
+// A new drawing starts with the attributes the pickers show; a window
+// brought in front gives the pickers its page's, which it keeps, and so
+// does a snapshot restored.
+TEST_F(ChildFormTest, ANewPageTakesThePickersAttributesAndAnActivationGivesThemBack)
 {
     host.pickers = TPickerAttributes{3, 4, 5, 2, 7, {}};
     auto form = MakeForm();
-    form->FormActivate();
     const TGPage& page = *form->PageData->Page;
     EXPECT_EQ(page.penColor, 3);
     EXPECT_EQ(page.brushColor, 4);
     EXPECT_EQ(page.fontColor, 5);
     EXPECT_EQ(page.lineType, 2);
     EXPECT_DOUBLE_EQ(page.penWidth, host.PenWidth(7));
-    EXPECT_EQ(host.attributeShows, 1);
     for (int index : {11, -1}) {  // outside the table: the width of index 1
         host.pickers.penWidthIndex = index;
-        form->FormActivate();
-        EXPECT_DOUBLE_EQ(form->PageData->Page->penWidth, host.PenWidth(1)) << index;
+        EXPECT_DOUBLE_EQ(MakeForm()->PageData->Page->penWidth, host.PenWidth(1)) << index;
     }
+    // The pickers showing another drawing's: the page keeps its own, which
+    // a save writes, and the pickers take them.
+    host.pickers = TPickerAttributes{8, 8, 8, 8, 8, 0.9};
+    form->FormActivate();
+    EXPECT_EQ(page.penColor, 3);
+    EXPECT_EQ(page.brushColor, 4);
+    EXPECT_EQ(page.fontColor, 5);
+    EXPECT_EQ(page.lineType, 2);
+    EXPECT_DOUBLE_EQ(page.penWidth, host.PenWidth(7));
+    EXPECT_EQ(host.pickers.penColor, 3);
+    EXPECT_EQ(host.pickers.brushColor, 4);
+    EXPECT_EQ(host.pickers.fontColor, 5);
+    EXPECT_EQ(host.pickers.lineType, 2);
+    EXPECT_EQ(host.pickers.penWidth, host.PenWidth(7));
+    EXPECT_EQ(host.attributeShows, 1);
     // A restored snapshot keeps its own, which are the drawing's: the
     // pickers take them.
     form->PushUndo("x");

@@ -455,19 +455,27 @@ TEST_F(AttributeQueryTest, HidingALayerHidesUnsearchesAndLocksItButNeverTheWrite
     TGLayar& write = *form->PageData->Layers[0];
     form->SetToolMode(tmSelectShapes, "");
 
-    Interrupt(tmHideLayerOfFigure);
-    Click(5, 25);
+    form->PageData->Page->modified = 0;
+
+    // Nothing hit, or the write layer's figure: nothing hidden, nothing
+    // marked, no step.
+    for (const double x : {5.0, 20.0}) {
+        Interrupt(tmHideLayerOfFigure);
+        Click(x, 25);
+        EXPECT_TRUE(write.show && write.search && write.edit) << x;
+        EXPECT_TRUE(other.show && other.search && other.edit) << x;
+        EXPECT_EQ(form->UndoCount(), 0) << x;
+        EXPECT_EQ(form->PageData->Page->modified, 0) << x;
+        EXPECT_EQ(ToolMode, tmSelectShapes) << x;
+    }
     EXPECT_EQ(prompter.Texts(), std::vector<AnsiString>{Sjis(u8"書き込みレイヤは非表示にできません")});
-    EXPECT_TRUE(write.show && write.search && write.edit);
-    EXPECT_TRUE(other.show && other.search && other.edit);
-    EXPECT_EQ(form->UndoCount(), 1);
-    EXPECT_EQ(ToolMode, tmSelectShapes);
 
     Interrupt(tmHideLayerOfFigure);
     Click(35, 25, Qt::RightButton);
     EXPECT_FALSE(other.show || other.search || other.edit);
     EXPECT_TRUE(write.show && write.search && write.edit);
-    EXPECT_EQ(form->UndoCount(), 2);
+    EXPECT_EQ(form->UndoCount(), 1);
+    EXPECT_EQ(form->PageData->Page->modified, 1);
     EXPECT_EQ(ToolMode, tmSelectShapes);
 }
 

@@ -179,9 +179,11 @@ void Take(TChildForm& form, const Step& s, const TDuringDrag& during)
 
 TEST_F(ChildFormTest, TheScreenCopyOfTheDrawnRowsShowsWhatTheWholeCopyShows)
 {
-    // The windows share the tool mode and the host's option values (the
-    // base point): each road takes the whole work from the same start.
+    // The windows share the tool mode, the host's option values (the base
+    // point) and its pickers, which a new drawing takes: each road takes the
+    // whole work from the same start.
     const TOptionValues options = host.options;
+    const TPickerAttributes pickers = host.pickers;
     const int pages = PageCount();
     for (int pageNo = 1; pageNo <= pages; ++pageNo) {
         struct Shown {
@@ -196,6 +198,7 @@ TEST_F(ChildFormTest, TheScreenCopyOfTheDrawnRowsShowsWhatTheWholeCopyShows)
         std::vector<Shown> shown[2];
         for (const bool rowsOnly : {false, true}) {
             host.options = options;
+            host.pickers = pickers;
             ToolMode = tmSelectShapes;
             auto form = MakeForm(kWidth, kHeight);
             form->CopyDrawnRowsOnly = rowsOnly;

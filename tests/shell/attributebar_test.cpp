@@ -376,7 +376,9 @@ TEST_F(AttributeBarTest, NewFiguresTakeThePickersValues)
     colours.SetTag(0);
     colours.Choose(3);
     Bar().PopupLineStyleDlg()->SetStyle(4);
-    Bar().PopupLineWidthDlg()->SetWidthIndex(6);
+    // Chosen, the width is the table's: the exact width the drawing in
+    // front gave the pickers goes.
+    ASSERT_NO_FATAL_FAILURE(PickThrough(Bar().AttrPenWidthSettingButton, *Bar().PopupLineWidthDlg(), 6));
     main_->FileNew1Execute();
     TChildForm* second = main_->ActiveForm();
     ASSERT_NE(second, form_);

@@ -148,21 +148,21 @@ struct SetRow {
     const char* title;  // the strip's title afterwards; null: not looked at
     std::optional<A> pressed = {};  // the button pressed afterwards (default: the action's own)
     bool keepsSelection = false;
-    bool marksModified = false;
     bool pressesNone = false;
+    bool marksModified = false;  // what its dialog was answered changed the drawing
 };
 
 TEST_F(LauncherTest, EveryToolLauncherEntersItsFirstStep)
 {
     const SetRow rows[] = {
-        {A::ModeSelectShapesAction, 2, kShapes, "EditPanel", "座標", {}, false, true},
+        {A::ModeSelectShapesAction, 2, kShapes, "EditPanel", "座標"},
         {A::ModeSelectGroupAction, 15,
          "図形をグループ単位で指定してください。<LD>範囲指定 <L>図形指定 Shift+<L>追加指定・解除", "EditPanel",
-         nullptr, {}, false, true},
+         nullptr},
         {A::ModeSelectPointAreaAction, 24, "範囲を指定してください。<LD>範囲指定 <L>図形指定 Shift+<L>追加指定・解除",
-         "EditPanel", nullptr, {}, false, true},
-        {A::ModeSelectOneAction, 38, kShapes, "EditPanel", nullptr, {}, true, true},
-        {A::ModeSelecttingOneAction, 38, kShapes, "EditPanel", nullptr, A::ModeSelectOneAction, true, true},
+         "EditPanel", nullptr},
+        {A::ModeSelectOneAction, 38, kShapes, "EditPanel", nullptr, {}, true},
+        {A::ModeSelecttingOneAction, 38, kShapes, "EditPanel", nullptr, A::ModeSelectOneAction, true},
         {A::DrawLineAction, 135, kStart, "LinePanel1", "線分"},
         {A::DrawPolyLineAction, 120, kStart, "LinePanel1", "連線"},
         {A::DrawDoubleLineAction, 165, kStart, "LinePanel1", "２線"},
@@ -175,7 +175,7 @@ TEST_F(LauncherTest, EveryToolLauncherEntersItsFirstStep)
         {A::EditDrawOffsetAction, 56, kLine1, "LinePanel2", nullptr},
         {A::EditDelLineAction, 58, "線分を指定してください。<L>部分消去 <R>消去", "LineEditPanel", "線消去"},
         {A::EditArcTrimAction, 53, "円弧を指定してください。<L>選択", "LineEditPanel", nullptr},
-        {A::DrawHatchAction, 185, kStart, "LineEditPanel", "ﾊﾟﾀｰﾝ", {}, false, false, true},
+        {A::DrawHatchAction, 185, kStart, "LineEditPanel", "ﾊﾟﾀｰﾝ", {}, false, true},
         {A::DrawCircleAction, 146, kCentre, "CirclePanel", nullptr},
         {A::DrawEllipseAction, 148, "開始点を指定してください。<L>任意点 <R>検索点", "CirclePanel", nullptr},
         {A::DrawArc3Action, 150, "開始端点を指定してください。<L>任意点 <R>検索点", "CirclePanel", nullptr},
@@ -221,7 +221,7 @@ TEST_F(LauncherTest, EveryToolLauncherEntersItsFirstStep)
         {A::DeleteVertexAction, 177, "消去する要素点を指定してください。<L>要素点", "GraphEditPanel", nullptr,
          A::DrawEdgeAction},
         {A::DrawParametricAction, 31, "図形の要素点を囲む範囲の始点を指定してください。<L>任意点 <R>検索点",
-         "GraphEditPanel", "直線変形", {}, false, true},
+         "GraphEditPanel", "直線変形"},
         {A::DrawFreeHenkeiAction, 43, kStart, "GraphEditPanel", "四角変形"},
         {A::DrawSunpouAction, 130, kStart, "SunpouPanel", "寸法線分"},
         {A::SunpouHenkouAction, 187, "属性を変更する寸法図形を指定してください。<L>指示", "SunpouPanel",
@@ -229,12 +229,13 @@ TEST_F(LauncherTest, EveryToolLauncherEntersItsFirstStep)
         {A::DrawNorisiroAction, 158, "辺を指定してください。<L>辺指定", nullptr, nullptr},
         {A::DrawNorisiro2Action, 160, "点１を指定してください。<L>任意点 <R>検索点", nullptr, nullptr},
         {A::DrawYanetomeAction, 163, "辺を指定してください。<L>辺指定", nullptr, nullptr},
-        {A::SetMacroModeAction, 188, "マクロモード", "EditPanel", nullptr, {}, false, false, true},
+        {A::SetMacroModeAction, 188, "マクロモード", "EditPanel", nullptr, {}, false, true},
         {A::InsertImageAction, 117, kPlace, "ZukeiPanel", nullptr},
-        {A::InsertZukei2Action, 167, kPlace, "ZukeiPanel", nullptr, {}, false, true},
+        {A::InsertZukei2Action, 167, kPlace, "ZukeiPanel", nullptr},
         {A::InsertBlockAction, 168, kPlace, "ZukeiPanel", nullptr, {}, false, true, true},
-        // The print frame renders the page again and marks it modified.
-        {A::PrintFrameShowAction, 170, kShapes, "PrintPanel", nullptr, {}, false, true, true},
+        // The print frame renders the page again; its window the sheet's,
+        // the drawing is as it was.
+        {A::PrintFrameShowAction, 170, kShapes, "PrintPanel", nullptr, {}, false, true},
     };
     TChildForm* form = OpenDocument();
     ASSERT_NE(form, nullptr);
@@ -263,6 +264,7 @@ TEST_F(LauncherTest, EveryToolLauncherEntersItsFirstStep)
             EXPECT_EQ(Checked(), std::vector<A>{row.pressed.value_or(row.action)});
         }
         EXPECT_EQ(line->selected != 0, row.keepsSelection);
+        // A tool chosen changes nothing of the drawing.
         EXPECT_EQ(form->PageData->Page->modified != 0, row.marksModified);
     }
 }
@@ -348,7 +350,7 @@ TEST_F(LauncherTest, RangeSelectionPushesAndClearsTheSelection)
     EXPECT_EQ(Prompt(), U("範囲の始点を指定してください。<L>任意点 <R>検索点"));
     EXPECT_EQ(Checked(), std::vector<A>{A::ModeSelectAction});
     EXPECT_EQ(line->selected, 0);
-    EXPECT_EQ(form->PageData->Page->modified, 1);
+    EXPECT_EQ(form->PageData->Page->modified, 0);
     EXPECT_EQ(main_->OptionFrame()->CurrentStrip(), main_->OptionFrame()->EditPanel);
 }
 

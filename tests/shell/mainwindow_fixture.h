@@ -26,6 +26,7 @@
 #include "shell/mainform.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -166,8 +167,7 @@ protected:
         for (QAction* title : bar->actions())
             if (title->menu() != nullptr && title->text() == U(caption)) {
                 QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(title).center());
-                QMenu* menu = title->menu();
-                return QTest::qWaitFor([menu] { return menu->isVisible(); }, 5000) ? menu : nullptr;
+                return Opened(title->menu());
             }
         return nullptr;
     }
@@ -178,10 +178,21 @@ protected:
         for (QAction* item : menu.actions())
             if (item->menu() != nullptr && item->text() == U(caption)) {
                 QTest::mouseClick(&menu, Qt::LeftButton, {}, menu.actionGeometry(item).center());
-                QMenu* submenu = item->menu();
-                return QTest::qWaitFor([submenu] { return submenu->isVisible(); }, 5000) ? submenu : nullptr;
+                return Opened(item->menu());
             }
         return nullptr;
+    }
+    // The menu once it is up, null when it did not come. The window
+    // system's word of its activation is taken while it is up, as a real
+    // display gives it: the test platform's comes late, and taken only
+    // after the menu closed, it would leave the hidden menu the active
+    // window, where keys reach nothing.
+    static QMenu* Opened(QMenu* menu)
+    {
+        if (!QTest::qWaitFor([menu] { return menu->isVisible(); }, 5000))
+            return nullptr;
+        QCoreApplication::processEvents();
+        return menu;
     }
     // A click on an item of an open menu: the menus close and the item's
     // action runs.
@@ -197,6 +208,19 @@ protected:
         QMenu* menu = OpenMenu(menuCaption);
         ASSERT_NE(menu, nullptr) << menuCaption;
         ChooseItem(*menu, main_->Action(item));
+    }
+    // The entry of the Window menu's list with the title given chosen.
+    void ChooseFromTheWindowList(const QString& title)
+    {
+        QMenu* menu = OpenMenu("ウィンドウ(&W)");
+        ASSERT_NE(menu, nullptr);
+        QAction* entry = nullptr;
+        for (QAction* e : main_->WindowList()->actions())
+            if (e->text() == title)
+                entry = e;
+        ASSERT_NE(entry, nullptr) << Utf8(title);
+        ASSERT_NO_FATAL_FAILURE(ChooseItem(*menu, entry));
+        QCoreApplication::processEvents();
     }
     // A dialog's box typed over as anyone does: into it, everything in it
     // selected, then key by key.

@@ -302,14 +302,7 @@ public:
     void BringAInFrontFromTheWindowList()
     {
         ASSERT_NO_FATAL_FAILURE(AnEarlierMenu());
-        QMenu* menu = OpenMenu("ウィンドウ(&W)");
-        ASSERT_NE(menu, nullptr);
-        const QList<QAction*> entries = main_->WindowList()->actions();
-        const auto entry = std::find_if(entries.begin(), entries.end(),
-                                        [this](QAction* e) { return e->text() == a_->windowTitle(); });
-        ASSERT_NE(entry, entries.end());
-        ASSERT_NO_FATAL_FAILURE(ChooseItem(*menu, *entry));
-        QCoreApplication::processEvents();
+        ASSERT_NO_FATAL_FAILURE(ChooseFromTheWindowList(a_->windowTitle()));
         ActivateMainWindow();
     }
     void TileAndBringAInFrontByItsTitleBar()

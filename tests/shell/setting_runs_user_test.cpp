@@ -18,12 +18,14 @@
 #include "editor/toolmode.h"
 #include "platform/encoding.h"
 #include "platform/filechooser.h"
+#include "platform/printer.h"
 #include "platform/scripteddialogs.h"
 #include "shell/attributebar.h"
 #include "tests/common/document_text.h"
 
 #include <QActionGroup>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
@@ -31,6 +33,7 @@
 #include <QStatusBar>
 #include <QStyle>
 #include <QTabBar>
+#include <QTimer>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -139,6 +142,62 @@ protected:
         ASSERT_NO_FATAL_FAILURE(LetTheRulesRun());
         ASSERT_NO_FATAL_FAILURE(Choose("編集(&E)", TActionId::EditSelectAllAction));
         ASSERT_FALSE(form_->PageData->Selection.empty());
+    }
+    // The drawing of the window given brought in front through the Window
+    // menu.
+    void BringInFront(QMdiSubWindow* window)
+    {
+        ASSERT_NO_FATAL_FAILURE(LetTheRulesRun());
+        ASSERT_NO_FATAL_FAILURE(ChooseFromTheWindowList(window->windowTitle()));
+        ASSERT_EQ(main_->ActiveDocumentWindow(), window);
+        form_ = main_->ActiveForm();
+    }
+    // The item of the layer tabs' context menu, opened by a right click
+    // on the write layer's tab.
+    void ChooseFromTheTabMenu(const char* caption)
+    {
+        ASSERT_NO_FATAL_FAILURE(LetTheRulesRun());
+        bool chosen = false;
+        QTimer::singleShot(0, [&chosen, caption] {
+            QMenu* menu = nullptr;
+            if (!QTest::qWaitFor([&menu] { return (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())); },
+                                 5000))
+                return;
+            for (QAction* item : menu->actions())
+                if (item->text() == U(caption)) {
+                    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
+                    chosen = true;
+                    return;
+                }
+            menu->close();
+        });
+        const QPoint at = Tabs()->tabRect(Tabs()->currentIndex()).center();
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, Tabs()->mapToGlobal(at));
+        QApplication::sendEvent(Tabs(), &event);
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(chosen) << caption;
+    }
+    struct Command {
+        std::string name;
+        std::function<void()> command;
+    };
+    // The print frame placed by the menus: shown, its origin taken with
+    // the mouse, the printer's paper set up.
+    std::vector<Command> PrintFrameCommands()
+    {
+        return {
+            {"ファイル > 印刷", [this] { Choose("ファイル(&F)", TActionId::PrintFrameShowAction); }},
+            {"ツール > 印刷原点をマウスで参照 and a click",
+             [this] {
+                 Choose("ツール(&T)", TActionId::SetPrintAreaAction);
+                 Click(30, 30);
+             }},
+            {"ファイル > プリンタの設定, the paper turned",
+             [this] {
+                 printer_.AddSetupChoice(PrinterOrientation::Landscape);
+                 Choose("ファイル(&F)", TActionId::FilePrinterSetupAction);
+             }},
+        };
     }
     // The pickers hold what the page of the drawing in front holds.
     void ExpectThePickersShowThePage()
@@ -297,40 +356,184 @@ TEST_F(SettingRunsUserTest, ThePaperPanelAndTheGridCaptionNameTheDrawingInFront)
     const std::string bPaper = paperPanel(), bGrid = gridCaption();
     ASSERT_EQ(bPaper, "用紙-420.00×297.00 S=1/1.0");
     ASSERT_EQ(bGrid, "グリッド-10.0×10.0");
-    const auto bringInFront = [this](QMdiSubWindow* window) {
-        QMenu* menu = OpenMenu("ウィンドウ(&W)");
-        ASSERT_NE(menu, nullptr);
-        const QList<QAction*> entries = main_->WindowList()->actions();
-        const auto entry = std::find_if(entries.begin(), entries.end(),
-                                        [window](QAction* e) { return e->text() == window->windowTitle(); });
-        ASSERT_NE(entry, entries.end());
-        ASSERT_NO_FATAL_FAILURE(ChooseItem(*menu, *entry));
-        QCoreApplication::processEvents();
-        ASSERT_EQ(main_->ActiveDocumentWindow(), window);
-        form_ = main_->ActiveForm();
-    };
-    ASSERT_NO_FATAL_FAILURE(bringInFront(aWindow));
+    ASSERT_NO_FATAL_FAILURE(BringInFront(aWindow));
     ASSERT_EQ(form_, a);
     EXPECT_EQ(paperPanel(), aPaper);
     EXPECT_EQ(gridCaption(), aGrid);
     // The grid undone in a: a's grid as it was; then b in front shows b's.
     ASSERT_NO_FATAL_FAILURE(CtrlZ());
     EXPECT_EQ(gridCaption(), "グリッド-200.0×200.0");
-    ASSERT_NO_FATAL_FAILURE(bringInFront(bWindow));
+    ASSERT_NO_FATAL_FAILURE(BringInFront(bWindow));
     EXPECT_EQ(paperPanel(), bPaper);
     EXPECT_EQ(gridCaption(), bGrid);
 }
 
+// Two drawings saved with the same attributes; a pen colour and a pen
+// width picked in the second. The first brought in front saves as it was
+// opened, unmarked, its steps as they were, and the pickers show its
+// attributes; a pick there marks it and is one step. The second, brought
+// back, shows and keeps what was picked in it.
+TEST_F(SettingRunsUserTest, ADrawingBroughtInFrontKeepsItsAttributesUntilAPickInIt)
+{
+    ASSERT_NO_FATAL_FAILURE(DrawALineAndSave("a.vp3"));
+    TChildForm* a = form_;
+    QMdiSubWindow* aWindow = main_->ActiveDocumentWindow();
+    const std::string aSaved = DocumentTextWithoutTime(*a->PageData);
+    ASSERT_NO_FATAL_FAILURE(DrawALineAndSave("b.vp3"));
+    TChildForm* b = form_;
+    QMdiSubWindow* bWindow = main_->ActiveDocumentWindow();
+    ASSERT_NO_FATAL_FAILURE(Pick(Bar().AttrPenColorSettingButton, *Bar().PopupColorDlg(), 18));
+    ASSERT_NO_FATAL_FAILURE(Pick(Bar().AttrPenWidthSettingButton, *Bar().PopupLineWidthDlg(), 5));
+    ASSERT_TRUE(Modified());
+    const std::int32_t bPen = b->PageData->Page->penColor;
+    const double bWidth = b->PageData->Page->penWidth;
+    ASSERT_NE(bPen, a->PageData->Page->penColor);
+    ASSERT_NE(bWidth, a->PageData->Page->penWidth);
+
+    ASSERT_NO_FATAL_FAILURE(BringInFront(aWindow));
+    ASSERT_EQ(form_, a);
+    EXPECT_EQ(DocumentTextWithoutTime(*a->PageData), aSaved);
+    EXPECT_FALSE(Modified());
+    EXPECT_EQ(a->UndoCount(), 1);
+    ExpectThePickersShowThePage();
+    // The line tool draws with what the pickers show.
+    PressButton(TActionId::DrawLineAction);
+    Click(10, 20);
+    Click(60, 20);
+    ASSERT_EQ(FirstLayerFigures(), 2);
+    const TZukei& drawn = *a->PageData->Layers[0]->GetChild(1);
+    EXPECT_EQ(drawn.penColor, a->PageData->Page->penColor);
+    EXPECT_EQ(drawn.penWidth, a->PageData->Page->penWidth);
+    ASSERT_NO_FATAL_FAILURE(CtrlZ());
+    ASSERT_EQ(FirstLayerFigures(), 1);
+    a->PageData->Page->modified = 0;
+    PressButton(TActionId::ModeSelectShapesAction);
+
+    ASSERT_NO_FATAL_FAILURE(Pick(Bar().AttrPenColorSettingButton, *Bar().PopupColorDlg(), 21));
+    EXPECT_TRUE(Modified());
+    EXPECT_NE(DocumentTextWithoutTime(*a->PageData), aSaved);
+    ASSERT_NO_FATAL_FAILURE(CtrlZ());
+    EXPECT_EQ(DocumentTextWithoutTime(*a->PageData), aSaved);
+    ExpectThePickersShowThePage();
+    EXPECT_EQ(FirstLayerFigures(), 1);
+
+    ASSERT_NO_FATAL_FAILURE(BringInFront(bWindow));
+    ASSERT_EQ(form_, b);
+    EXPECT_EQ(b->PageData->Page->penColor, bPen);
+    EXPECT_EQ(b->PageData->Page->penWidth, bWidth);
+    ExpectThePickersShowThePage();
+}
+
+// Commands that find nothing to change, on a drawing just saved (its
+// window the sheet's, as the program writes it): the saved bytes stay,
+// the drawing is not marked and Undo is as it was, its step taking the
+// line away.
+TEST_F(SettingRunsUserTest, ACommandThatChangesNothingMarksNothingAndTakesNoStep)
+{
+    std::vector<Command> rows = {
+        {"レイヤ非表示 on nothing",
+         [this] {
+             Choose("参照(&R)", TActionId::GetHideLayerAction);
+             Click(90, 70);
+         }},
+        {"レイヤ非表示 on the write layer's line",
+         [this] {
+             Choose("参照(&R)", TActionId::GetHideLayerAction);
+             Click(30, 10);
+         }},
+        {"属性取得 on nothing",
+         [this] {
+             PressButton(TActionId::GetPropertyAction);
+             Click(90, 70);
+         }},
+        {"属性取得 with Shift on nothing", [this] { ShiftPick(70); }},
+        {"レイヤ > 書き込みレイヤをトップへ, the write layer first",
+         [this] { Choose("レイヤ(&L)", TActionId::LayerTopAction); }},
+        {"レイヤ > 書き込みレイヤをひとつ前へ, the write layer first",
+         [this] { Choose("レイヤ(&L)", TActionId::LayerAfterAction); }},
+        {"the write layer's tab clicked", [this] { ClickTab(0); }},
+        {"the tab menu's 削除, cancelled",
+         [this] {
+             prompter_.AddAnswer(MessageResult::Cancel);
+             ChooseFromTheTabMenu("削除(&D)");
+             BackFromADialog();
+         }},
+        {"the tab menu's 設定, OK with nothing changed",
+         [this] {
+             dialogs_.Add([](QDialog& d) {
+                 auto* ok = d.findChild<QPushButton*>(QStringLiteral("OKBtn"));
+                 ASSERT_NE(ok, nullptr);
+                 QTest::mouseClick(ok, Qt::LeftButton);
+             });
+             ChooseFromTheTabMenu("設定(&S)");
+             BackFromADialog();
+         }},
+    };
+    for (const Command& command : PrintFrameCommands())
+        rows.push_back(command);
+    int saved = 0;
+    for (const Command& row : rows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_NO_FATAL_FAILURE(DrawALineAndSave("unchanged" + std::to_string(++saved) + ".vp3"));
+        const std::string before = DocumentTextWithoutTime(*form_->PageData);
+        ASSERT_NO_FATAL_FAILURE(LetTheRulesRun());
+        ASSERT_NO_FATAL_FAILURE(row.command());
+        EXPECT_TRUE(dialogs_.AllStepsUsed());
+        // Back in the select mode, which changes nothing either.
+        PressButton(TActionId::ModeSelectShapesAction);
+        EXPECT_EQ(DocumentTextWithoutTime(*form_->PageData), before);
+        EXPECT_FALSE(Modified());
+        EXPECT_EQ(form_->UndoCount(), 1);
+        ASSERT_NO_FATAL_FAILURE(CtrlZ());
+        EXPECT_EQ(FirstLayerFigures(), 0);
+        dialogs_ = ScriptedDialogRunner();
+        prompter_ = ScriptedPrompter();
+    }
+}
+
+// A drawing whose file gives its print window other than its sheet: the
+// print frame shown, the print origin taken or the printer's paper set up
+// puts the sheet's window in, which a save writes: the drawing is marked
+// and one Ctrl+Z gives back the window it was opened with.
+TEST_F(SettingRunsUserTest, AWindowOtherThanTheSheetTakenByThePrintFrameIsOneUndoStep)
+{
+    int saved = 0;
+    for (const Command& row : PrintFrameCommands()) {
+        SCOPED_TRACE(row.name);
+        ASSERT_NO_FATAL_FAILURE(DrawALineAndSave("window" + std::to_string(++saved) + ".vp3"));
+        TGPage& page = *form_->PageData->Page;
+        page.wx1 = 5;
+        page.wy1 = 7;
+        page.wx2 = 200;
+        page.wy2 = 100;
+        ASSERT_NO_FATAL_FAILURE(Choose("ファイル(&F)", TActionId::FileSave1));
+        ASSERT_FALSE(Modified());
+        const std::string before = DocumentTextWithoutTime(*form_->PageData);
+        ASSERT_NO_FATAL_FAILURE(LetTheRulesRun());
+        ASSERT_NO_FATAL_FAILURE(row.command());
+        PressButton(TActionId::ModeSelectShapesAction);
+        const TGPage& now = *form_->PageData->Page;
+        EXPECT_EQ(now.wx1, now.left);
+        EXPECT_EQ(now.wy1, now.top);
+        EXPECT_TRUE(Modified());
+        ASSERT_NO_FATAL_FAILURE(CtrlZ());
+        EXPECT_EQ(DocumentTextWithoutTime(*form_->PageData), before);
+        EXPECT_EQ(FirstLayerFigures(), 1);
+    }
+}
+
 // Ctrl+Z undoes the drawing's last step wherever the keyboard was left by
 // what the drafter did last, but in a box being typed in: after the
-// dimension tool and Escape, after a picker, after a click on the
-// drawing's title bar.
+// dimension tool chosen from the menu and Escape, after a picker, after
+// the select mode chosen from the menu and a click on the drawing's title
+// bar.
 TEST_F(SettingRunsUserTest, CtrlZUndoesTheLastStepAfterAToolsEscapeAPickerAndTheTitleBar)
 {
     ASSERT_NO_FATAL_FAILURE(DrawALineAndSave("keys.vp3"));
-    // The dimension tool (２点間): a dimension, then the first point of the
-    // next; Escape.
-    ASSERT_NO_FATAL_FAILURE(PressButton(TActionId::DrawSunpouAction));
+    // 作図 > ２点間: a dimension, then the first point of the next;
+    // Escape.
+    ASSERT_NO_FATAL_FAILURE(Choose("作図(&D)", TActionId::DrawSunpouAction));
+    ASSERT_EQ(ToolMode, tmDimensionStart);
     Click(10, 60);
     Click(60, 60);
     ASSERT_EQ(FirstLayerFigures(), 2);
@@ -351,7 +554,9 @@ TEST_F(SettingRunsUserTest, CtrlZUndoesTheLastStepAfterAToolsEscapeAPickerAndThe
     ASSERT_NO_FATAL_FAILURE(CtrlZ());
     EXPECT_EQ(form_->PageData->Page->penColor, black);
     EXPECT_EQ(FirstLayerFigures(), 1);
-    // A click on the drawing's title bar, in the select mode.
+    // 配置 > ダイレクト選択, then a click on the drawing's title bar.
+    ASSERT_NO_FATAL_FAILURE(Choose("配置(&P)", TActionId::ModeSelectShapesAction));
+    ASSERT_EQ(ToolMode, tmSelectShapes);
     QMdiSubWindow* window = main_->ActiveDocumentWindow();
     const int title = window->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window);
     QTest::mouseClick(window, Qt::LeftButton, {}, QPoint(window->width() / 2, title / 2));
