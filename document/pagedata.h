@@ -450,6 +450,9 @@ public:
     // figures of the layers' own lists are found by the layers' indexes,
     // which keep what they hold.
     void OrderSelection(TList* sel, bool groupsAsUnits, bool toTop);
+    // Whether OrderSelection would move any figure: false when they stand
+    // at the top (or the bottom) of their lists in order already.
+    bool OrderSelectionMoves(TList* sel, bool groupsAsUnits, bool toTop);
     // What the deletes do before they free the figures of a list other
     // than the selection, for a caller that deletes them by their places:
     // the selection rid of them, and FiguresFreed told of the list itself.

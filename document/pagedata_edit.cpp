@@ -642,18 +642,40 @@ void TPageData::ExplodeBlocks(TList* sel, TGroup* blockDefs)
     sel->clear();
 }
 
+namespace {
+
+// A container walked into (every one but a layer when groups are not
+// units) never moves itself: its members are looked for inside.
+bool OrderWalksInto(const TList& sel, bool groupsAsUnits)
+{
+    return !groupsAsUnits &&
+           std::any_of(sel.begin(), sel.end(), [](const TZukei* f) { return f->kind == ZukeiKind::Group; });
+}
+
+}  // namespace
+
+bool TPageData::OrderSelectionMoves(TList* sel, bool groupsAsUnits, bool toTop)
+{
+    if (sel == nullptr || sel->empty())
+        return false;
+    std::vector<TLayerPlaces> found;
+    if (!OrderWalksInto(*sel, groupsAsUnits) && FoundInLayers(*this, SetOf(sel), found))
+        return std::any_of(found.begin(), found.end(), [toTop](const TLayerPlaces& at) {
+            // The places found are in order: in order already when they are
+            // the layer's last (or first) ones.
+            const std::size_t n = at.layer->children.size(), k = at.positions.size();
+            return toTop ? at.positions.front() != n - k : at.positions.back() != k - 1;
+        });
+    return Page->ListedWouldMove(sel, groupsAsUnits, toTop);
+}
+
 void TPageData::OrderSelection(TList* sel, bool groupsAsUnits, bool toTop)
 {
     if (sel == nullptr || sel->empty())
         return;
     const TFigureSet listed = SetOf(sel);
     std::vector<TLayerPlaces> found;
-    // A container walked into (every one but a layer when groups are not
-    // units) never moves itself: its members are looked for inside.
-    const bool walkedInto = !groupsAsUnits && std::any_of(sel->begin(), sel->end(), [](const TZukei* f) {
-        return f->kind == ZukeiKind::Group;
-    });
-    if (!walkedInto && FoundInLayers(*this, listed, found)) {
+    if (!OrderWalksInto(*sel, groupsAsUnits) && FoundInLayers(*this, listed, found)) {
         Page->WillChange();
         Page->MarkEdited();
         for (auto& [layer, positions] : found)

@@ -14,11 +14,15 @@
 #include "figures/sikaku.h"
 #include "figures/sunpou.h"
 #include "platform/encoding.h"
+#include "platform/recordwriter.h"
 #include "render/canvas2d.h"
 #include "render/mixstream.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
+#include <memory>
+#include <string>
 
 namespace {
 
@@ -26,6 +30,26 @@ template <class T>
 T* As(TZukei* f)
 {
     return dynamic_cast<T*>(f);
+}
+
+std::string RecordOf(const TZukei& f)
+{
+    TRecordWriter out;
+    f.Write(&out, AnsiString());
+    return std::string(out.Bytes());
+}
+
+// Whether change, made on a copy of each figure, leaves a copy that a save
+// writes otherwise than the figure: a command that would change nothing
+// takes no step. It costs a copy of each figure the command would touch.
+bool ChangesAny(const TList& figures, const std::function<void(TZukei&)>& change)
+{
+    return std::any_of(figures.begin(), figures.end(), [&](const TZukei* f) {
+        const std::unique_ptr<TZukei> copy(f->Clone());
+        change(*copy);
+        copy->UpdateBounds(nullptr);
+        return RecordOf(*copy) != RecordOf(*f);
+    });
 }
 
 }  // namespace
@@ -60,6 +84,15 @@ void GiveFontColor(TZukei& f, const TGPage& page) { f.SetFontColor(page.GetFontC
 void GiveLineType(TZukei& f, const TGPage& page) { f.SetLineType2(page.GetLineType()); }
 void GivePenWidth(TZukei& f, const TGPage& page) { f.SetPenWidth(page.GetPenWidth()); }
 
+double PenColorOf(const TZukei& f) { return f.GetPenColor(); }
+double BrushColorOf(const TZukei& f) { return f.GetBrushColor(); }
+double FontColorOf(const TZukei& f) { return f.GetFontColor(); }
+double LineTypeOf(const TZukei& f) { return f.GetLineType(); }
+double PenWidthOf(const TZukei& f) { return f.GetPenWidth(); }
+
+// A width that is no number stays one: the same value again.
+bool SameValue(double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); }
+
 }  // namespace
 
 void TChildForm::ApplyPenColor() { ApplyPageValue(GivePenColor); }
@@ -75,27 +108,30 @@ void TChildForm::ChooseCurrentAttribute(TCurrentAttribute which, double value)
         double held;
         std::function<void()> take;
         void (*give)(TZukei&, const TGPage&);
+        double (*of)(const TZukei&);
     };
     const TRoad road = [&]() -> TRoad {
         switch (which) {
         case TCurrentAttribute::BrushColor:
-            return {double(page.brushColor), [&] { page.SetBrushColor(int(value)); }, GiveBrushColor};
+            return {double(page.brushColor), [&] { page.SetBrushColor(int(value)); }, GiveBrushColor, BrushColorOf};
         case TCurrentAttribute::FontColor:
-            return {double(page.fontColor), [&] { page.SetFontColor(int(value)); }, GiveFontColor};
+            return {double(page.fontColor), [&] { page.SetFontColor(int(value)); }, GiveFontColor, FontColorOf};
         case TCurrentAttribute::LineType:
-            return {double(page.lineType), [&] { page.SetLineType(std::uint8_t(value)); }, GiveLineType};
+            return {double(page.lineType), [&] { page.SetLineType(std::uint8_t(value)); }, GiveLineType, LineTypeOf};
         case TCurrentAttribute::PenWidth:
-            return {page.penWidth, [&] { page.SetPenWidth(value); }, GivePenWidth};
+            return {page.penWidth, [&] { page.SetPenWidth(value); }, GivePenWidth, PenWidthOf};
         case TCurrentAttribute::PenColor:
         default:
-            return {double(page.penColor), [&] { page.SetPenColor(int(value)); }, GivePenColor};
+            return {double(page.penColor), [&] { page.SetPenColor(int(value)); }, GivePenColor, PenColorOf};
         }
     }();
-    const bool selected = !PageData->Selection.empty();
-    // A width that is no number stays one: the same value again.
-    const bool same = road.held == value || (std::isnan(road.held) && std::isnan(value));
-    if (same && !selected)
+    const TList& selection = PageData->Selection;
+    // The same value again, which every selected figure has already,
+    // changes nothing: no step.
+    if (SameValue(road.held, value) &&
+        std::all_of(selection.begin(), selection.end(), [&](const TZukei* f) { return SameValue(road.of(*f), value); }))
         return;
+    const bool selected = !selection.empty();
     // The snapshot holds the attribute as it was, and the figures with it.
     PushSettingStep(Sjis(u8"変更"));
     road.take();
@@ -103,6 +139,31 @@ void TChildForm::ChooseCurrentAttribute(TCurrentAttribute which, double value)
         GivePageValueToSelection(road.give);
     page.modified = 1;
 }
+
+namespace {
+
+// The two ends a figure takes line ends at (a line's, a dimension's line's,
+// an arc's), or none.
+std::pair<XY*, XY*> LineEndsOf(TZukei* f)
+{
+    TSen* line = As<TSen>(f);
+    if (line == nullptr) {
+        if (TSunpou* dimension = As<TSunpou>(f))
+            line = dimension->GetLine();
+    }
+    if (line != nullptr)
+        return {&line->ends[0], &line->ends[1]};
+    if (TEnko* arc = As<TEnko>(f))
+        return {&arc->startPoint, &arc->endPoint};
+    return {nullptr, nullptr};
+}
+
+bool HasLineEnd(const XY& at, const LineEndStyle& style)
+{
+    return at.markKind == style.Kind && at.markAngle == style.Angle && at.markSize == style.Size;
+}
+
+}  // namespace
 
 void TChildForm::ApplyLineEnds()
 {
@@ -113,6 +174,13 @@ void TChildForm::ApplyLineEnds()
         start = host_.attributes->StartLineEnd();
         end = host_.attributes->EndLineEnd();
     }
+    // Ends every selected figure has already: nothing changes, no step.
+    const TList& selection = PageData->Selection;
+    if (std::all_of(selection.begin(), selection.end(), [&](TZukei* f) {
+            const auto [first, last] = LineEndsOf(f);
+            return first == nullptr || (HasLineEnd(*first, start) && HasLineEnd(*last, end));
+        }))
+        return;
     PushUndo(Sjis(u8"線端"));
     NoteChangedFigures(PageData->Selection);
     const auto give = [&](XY& to, const LineEndStyle& from) {
@@ -123,20 +191,11 @@ void TChildForm::ApplyLineEnds()
     const bool trueWidth = host_.attributes != nullptr && host_.attributes->ShowRealLineWidth();
     Canvas2d->SetPenMode(pmCopy);
     for (TZukei* f : PageData->OwnSelection()) {
-        TSen* line = As<TSen>(f);
-        if (line == nullptr) {
-            if (TSunpou* dimension = As<TSunpou>(f))
-                line = dimension->GetLine();
-        }
-        if (line != nullptr) {
-            give(line->ends[0], start);
-            give(line->ends[1], end);
-        } else if (TEnko* arc = As<TEnko>(f)) {
-            give(arc->startPoint, start);
-            give(arc->endPoint, end);
-        } else {
+        const auto [first, last] = LineEndsOf(f);
+        if (first == nullptr)
             continue;
-        }
+        give(*first, start);
+        give(*last, end);
         f->UpdateBounds(nullptr);
         // Seen at once while an input goes on; drawn anew in place after.
         f->Draw(Canvas2d.get(), PageData->Reference.get(), trueWidth);
@@ -209,7 +268,10 @@ void TChildForm::ApplyTextureParams(double tw, double th, double ta, bool setOff
 
 bool TChildForm::ChangeTexts(const AnsiString& caption, const std::function<void(TMoji&)>& change, bool joinStep)
 {
-    if (PageData->Selection.empty())
+    if (PageData->Selection.empty() || !ChangesAny(PageData->Selection, [&](TZukei& f) {
+            if (TMoji* text = As<TMoji>(&f))
+                change(*text);
+        }))
         return false;
     const bool joined = joinStep && textTypingStep_ != 0 && textTypingStep_ == undoStepsTaken_ &&
                         UndoCursor == int(UndoList.size());
@@ -256,7 +318,12 @@ bool TChildForm::ApplyTextAttributes(bool continuesTyping)
             text.SetFontName(v.fontName);
         },
         continuesTyping);
-    textTypingStep_ = changed ? undoStepsTaken_ : 0;
+    // A key that changed nothing (the texts had the name already) leaves the
+    // name typed on in the step its first key took.
+    if (changed)
+        textTypingStep_ = undoStepsTaken_;
+    else if (!continuesTyping || PageData->Selection.empty())
+        textTypingStep_ = 0;
     return changed;
 }
 
@@ -312,28 +379,26 @@ void TChildForm::ApplyTexture1()
 {
     if (PageData->Selection.empty())
         return;
-    PushUndo(Sjis(u8"テクスチャ"));
-    NoteChangedFigures(PageData->Selection);
     const int i = PageData->Page->imageIndex;
     const int n = PageData->Images != nullptr ? PageData->Images->Count() : 0;
     // An index that names no picture is applied to nothing; -1 (none)
     // takes a path's texture away.
     const bool names = i >= 0 && i < n;
     bool changed = false;
-    for (TZukei* f : PageData->OwnSelection()) {
-        if (TPolygon* polygon = As<TPolygon>(f)) {
+    const auto give = [&](TZukei& f) {
+        if (TPolygon* polygon = As<TPolygon>(&f)) {
             if (TextureSwitchOn() && names) {
                 polygon->imageIndex = i;
                 polygon->textureWidth = PendingImageWidth;
                 polygon->textureHeight = PendingImageHeight;
                 changed = true;
             }
-        } else if (TSikaku* rectangle = As<TSikaku>(f)) {
+        } else if (TSikaku* rectangle = As<TSikaku>(&f)) {
             if (TextureSwitchOn() && names) {
                 rectangle->imageIndex = i;
                 changed = true;
             }
-        } else if (TDPath* path = As<TDPath>(f)) {
+        } else if (TDPath* path = As<TDPath>(&f)) {
             if (TextureSwitchOn() && i < n) {
                 path->imageIndex = i;
                 if (i >= 0) {
@@ -343,7 +408,14 @@ void TChildForm::ApplyTexture1()
                 changed = true;
             }
         }
-    }
+    };
+    if (!ChangesAny(PageData->Selection, give))
+        return;
+    changed = false;
+    PushUndo(Sjis(u8"テクスチャ"));
+    NoteChangedFigures(PageData->Selection);
+    for (TZukei* f : PageData->OwnSelection())
+        give(*f);
     NoteChangedFigures(PageData->Selection);
     if (changed)
         RedrawChanged();
@@ -353,12 +425,11 @@ void TChildForm::ApplyTexture2()
 {
     if (PageData->Selection.empty())
         return;
-    PushUndo(Sjis(u8"テクスチャ"));
-    NoteChangedFigures(PageData->Selection);
     const int i = PageData->Page->imageIndex;
     const int n = PageData->Images != nullptr ? PageData->Images->Count() : 0;
     const bool names = i >= 0 && i < n;
-    for (TZukei* f : PageData->OwnSelection()) {
+    const auto give = [&](TZukei& figure) {
+        TZukei* f = &figure;
         if (TPolygon* polygon = As<TPolygon>(f)) {
             if (TextureSwitchOn() && names) {
                 polygon->imageIndex = i;
@@ -387,7 +458,13 @@ void TChildForm::ApplyTexture2()
                     path->textureHeight = path->height;
             }
         }
-    }
+    };
+    if (!ChangesAny(PageData->Selection, give))
+        return;
+    PushUndo(Sjis(u8"テクスチャ"));
+    NoteChangedFigures(PageData->Selection);
+    for (TZukei* f : PageData->OwnSelection())
+        give(*f);
     PageData->FiguresEdited(PageData->Selection);
     NoteChangedFigures(PageData->Selection);
     if (!InputInProgress)

@@ -22,6 +22,7 @@
 #include "platform/prompter.h"
 #include "render/canvas2d.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -75,6 +76,12 @@ std::vector<TDPath*> SelectedPathsFromLast(const TList& selection)
     return paths;
 }
 
+bool AnyPath(const TList& selection)
+{
+    return std::any_of(selection.begin(), selection.end(),
+                       [](const TZukei* f) { return dynamic_cast<const TDPath*>(f) != nullptr; });
+}
+
 TList AsList(const std::vector<TDPath*>& paths) { return TList(paths.begin(), paths.end()); }
 
 // A new path of the source's drawing attributes (and, with its path
@@ -94,10 +101,12 @@ TDPath* PathLike(const TDPath& source, const std::vector<TDPointInfo>& nodes, bo
 
 // The paths changed in place, each as change says, told as the change.
 template <class Change>
-void ChangePaths(TChildForm& form, const std::vector<TDPath*>& paths, Change&& change)
+void ChangePaths(TChildForm& form, const AnsiString& caption, const std::vector<TDPath*>& paths, Change&& change)
 {
+    // No path to change: no step.
     if (paths.empty())
         return;
+    form.PushUndo(caption);
     const TList changed = AsList(paths);
     form.NoteChangedFigures(changed);
     form.PageData->Own(changed);
@@ -185,7 +194,6 @@ void TChildForm::ClosePaths()
     TPageData& doc = *PageData;
     if (doc.Selection.empty())
         return;
-    PushUndo(Sjis(u8"ベジェクローズ"));
     int already = 0;
     std::vector<TDPath*> closing;
     for (TDPath* path : SelectedPathsFromLast(doc.Selection)) {
@@ -194,7 +202,7 @@ void TChildForm::ClosePaths()
         else if (!path->nodes.empty())
             closing.push_back(path);
     }
-    ChangePaths(*this, closing, [](TDPath& path) {
+    ChangePaths(*this, Sjis(u8"ベジェクローズ"), closing, [](TDPath& path) {
         path.AddNode(ClosingNode(path));
         path.closed = 1;
     });
@@ -207,7 +215,6 @@ void TChildForm::OpenPaths()
     TPageData& doc = *PageData;
     if (doc.Selection.empty())
         return;
-    PushUndo(Sjis(u8"ベジェオープン"));
     int notClosed = 0;
     std::vector<TDPath*> opening;
     for (TDPath* path : SelectedPathsFromLast(doc.Selection)) {
@@ -217,7 +224,7 @@ void TChildForm::OpenPaths()
             ++notClosed;
     }
     TGroup* defs = doc.Reference.get();
-    ChangePaths(*this, opening, [defs](TDPath& path) {
+    ChangePaths(*this, Sjis(u8"ベジェオープン"), opening, [defs](TDPath& path) {
         const std::size_t last = path.nodes.size() - 1;
         TDPointInfo& end = path.nodes[last];
         end.closeFlag = 0;
@@ -237,7 +244,11 @@ void TChildForm::OpenPaths()
 void TChildForm::SplitPaths()
 {
     TPageData& doc = *PageData;
-    if (!doc.Selection.empty()) {
+    // Figures other than paths are let go; with no path among them nothing
+    // changes, and no step is taken.
+    if (!AnyPath(doc.Selection)) {
+        doc.DeselectAll();
+    } else {
         PushUndo(Sjis(u8"パス分割"));
         NoteChangedFigures(doc.Selection);
         TGroup* defs = doc.Reference.get();
@@ -272,7 +283,8 @@ void TChildForm::SplitPaths()
             for (TZukei* piece : pieces)
                 delete piece;
         }
-        DeleteSelection();
+        // Under the split's own step: one Undo takes back the whole split.
+        DeleteSelectionUnderSnapshot();
     }
     ShowCursorHint(50, 50, Sjis(u8"再描画しました"));
     RedrawView(false);
@@ -283,6 +295,12 @@ void TChildForm::ComposePaths()
     TPageData& doc = *PageData;
     if (doc.Selection.size() < 2) {
         ShowMessage(Sjis(u8"２つ以上の図形を選択してください"));
+        return;
+    }
+    if (!AnyPath(doc.Selection)) {
+        doc.DeselectAll();
+        ShowCursorHint(50, 50, Sjis(u8"再描画しました"));
+        RedrawView(false);
         return;
     }
     PushUndo(Sjis(u8"パス合成"));
@@ -321,7 +339,7 @@ void TChildForm::ComposePaths()
     } else {
         delete composed;
     }
-    DeleteSelection();
+    DeleteSelectionUnderSnapshot();
     ShowCursorHint(50, 50, Sjis(u8"再描画しました"));
     RedrawView(false);
 }

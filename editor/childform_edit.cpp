@@ -260,7 +260,8 @@ void TChildForm::OrderSelectionBottom() { OrderSelection(false); }
 void TChildForm::OrderSelection(bool toTop)
 {
     TPageData& doc = *PageData;
-    if (doc.Selection.empty())
+    // Figures in order already: nothing moves, no step.
+    if (!doc.OrderSelectionMoves(&doc.Selection, ToolMode != tmSelectShapes, toTop))
         return;
     PushUndo(Sjis(u8"ｵｰﾀﾞｰﾄｯﾌﾟ"));
     // Only the figures listed move in their lists: they lie where they lay.

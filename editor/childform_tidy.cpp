@@ -72,14 +72,13 @@ void TChildForm::TidyLines(bool overlapping)
         ShowMessage(Sjis(u8"２つ以上の図形を選択してください"));
         return;
     }
-    PushUndo(overlapping ? Sjis(u8"重複線整理") : Sjis(u8"同一線整理"));
     const AnsiString question =
         overlapping ? Sjis(u8"重複線整理を開始しますか。\n\r対象は書き込み線色・線種です。\n\r"
                            u8"整理される線分は、レイヤに関係なく整理されます。")
                     : Sjis(u8"同一線整理を開始しますか。\n\r対象は書き込み線色・線種です。\n\r"
                            u8"整理される線分は、レイヤに関係なく整理されます。");
     if (MessageDlg(question, MessageKind::Information, MessageButtons::YesCancel) != MessageResult::Yes) {
-        // The snapshot stays on the undo list; nothing changed.
+        // Nothing changed: no step.
         ShowCursorHint(50, 50, Sjis(u8"再描画しました"));
         RedrawView(false);
         return;
@@ -113,6 +112,10 @@ void TChildForm::TidyLines(bool overlapping)
             else if (tidy.lengthened[i] != 0)
                 lengthened.push_back(taking[i]);
         }
+        // The step is taken once the tidy has found a line to change: lines
+        // already tidy change nothing and take no step.
+        if (!lengthened.empty() || !gone.empty())
+            PushUndo(overlapping ? Sjis(u8"重複線整理") : Sjis(u8"同一線整理"));
         NoteChangedFigures(lengthened);
         NoteChangedFigures(gone);
         doc.Own(lengthened);

@@ -373,6 +373,9 @@ public:
     // groups only when groupsAsUnits is false, and are then never moved.
     void BringToFront(TList* listed, bool groupsAsUnits);
     void SendToBack(TList* listed, bool groupsAsUnits);
+    // Whether BringToFront (toFront) or SendToBack would move any child:
+    // false when the listed figures stand in order already.
+    bool ListedWouldMove(const TList* listed, bool groupsAsUnits, bool toFront) const;
     // One level, relative orders kept.
     void MoveListedToEnd(const TList* listed);
     void MoveListedToStart(const TList* listed);

@@ -82,13 +82,14 @@ bool Has(const TFigureSet& listed, const TZukei* f)
 // changes move (at the end: the noted before the last child not noted),
 // so that a list already in order keeps its index as it was; they go to
 // moved when asked. The kinds are read in one walk.
+// The positions of the children that move, and where they go; none when
+// the list is in order already.
 template <class Pred>
-void MoveNoted(TGroup& g, bool toEnd, Pred noted, TList* moved = nullptr)
+std::vector<std::uint32_t> NotedPositions(const TList& children, bool toEnd, Pred noted, std::size_t& destination)
 {
-    const TList& children = g.children;
     const std::size_t n = children.size();
     std::vector<std::uint32_t> positions;
-    std::size_t destination = 0;
+    destination = 0;
     if (toEnd) {
         // The noted children after the last one not noted stay.
         std::size_t tail = n;
@@ -107,6 +108,15 @@ void MoveNoted(TGroup& g, bool toEnd, Pred noted, TList* moved = nullptr)
                 positions.push_back(std::uint32_t(i));
         destination = head;
     }
+    return positions;
+}
+
+template <class Pred>
+void MoveNoted(TGroup& g, bool toEnd, Pred noted, TList* moved = nullptr)
+{
+    const TList& children = g.children;
+    std::size_t destination = 0;
+    const std::vector<std::uint32_t> positions = NotedPositions(children, toEnd, noted, destination);
     if (positions.empty())
         return;
     if (moved != nullptr)
@@ -120,18 +130,32 @@ TGroup* AsContainer(TZukei* figure);
 // The listed children move to the end (or the start) of the list, both
 // parts keeping their relative orders; the figures are told apart by
 // their positions, noted in one walk.
+// Whether the walk goes into a child rather than move it.
+bool WalkedIntoForZ(TZukei* child, bool groupsAsUnits)
+{
+    TGroup* inner = AsContainer(child);
+    return inner != nullptr && (!groupsAsUnits || Is<TGLayar>(child) || Is<TGPage>(child));
+}
+
 void MoveListedZ(TGroup& g, const Listed& listed, bool groupsAsUnits, bool toEnd)
 {
-    for (TZukei* child : g.children) {
-        TGroup* inner = AsContainer(child);
-        if (inner != nullptr && (!groupsAsUnits || Is<TGLayar>(child) || Is<TGPage>(child)))
-            MoveListedZ(*inner, listed, groupsAsUnits, toEnd);
-    }
-    MoveNoted(g, toEnd, [&](TZukei* child) {
-        TGroup* inner = AsContainer(child);
-        return !(inner != nullptr && (!groupsAsUnits || Is<TGLayar>(child) || Is<TGPage>(child))) &&
-               listed.Has(child);
-    });
+    for (TZukei* child : g.children)
+        if (WalkedIntoForZ(child, groupsAsUnits))
+            MoveListedZ(*AsContainer(child), listed, groupsAsUnits, toEnd);
+    MoveNoted(g, toEnd, [&](TZukei* child) { return !WalkedIntoForZ(child, groupsAsUnits) && listed.Has(child); });
+}
+
+// Whether MoveListedZ would move any child: the same walk, moving nothing.
+bool ListedZMoves(const TGroup& g, const Listed& listed, bool groupsAsUnits, bool toEnd)
+{
+    for (TZukei* child : g.children)
+        if (WalkedIntoForZ(child, groupsAsUnits) && ListedZMoves(*AsContainer(child), listed, groupsAsUnits, toEnd))
+            return true;
+    std::size_t destination = 0;
+    return !NotedPositions(g.children, toEnd,
+                           [&](TZukei* child) { return !WalkedIntoForZ(child, groupsAsUnits) && listed.Has(child); },
+                           destination)
+                .empty();
 }
 
 // A figure's box as four numbers, to compare and to test against an edge.
@@ -457,6 +481,11 @@ void TGroup::SendToBack(TList* listed, bool groupsAsUnits)
     WillChange();
     MarkEdited();
     MoveListedZ(*this, Listed(listed), groupsAsUnits, false);
+}
+
+bool TGroup::ListedWouldMove(const TList* listed, bool groupsAsUnits, bool toFront) const
+{
+    return ListedZMoves(*this, Listed(listed), groupsAsUnits, toFront);
 }
 
 void TGroup::MoveListedToEnd(const TList* listed)

@@ -107,11 +107,14 @@ void EditProperties(TDPMainForm& main)
 }
 
 // The forwarding commands: the active document window's command, then
-// the document marked modified, the interrupts popped up after it or,
+// the document marked modified where the command took an Undo step (every
+// change a save writes takes one; a command that found nothing to change
+// took none) or, for Undo, always; the interrupts popped up after it or,
 // for the commands that end what was pending first, before it.
 enum TForward : unsigned {
     kUnchecksAfter = 0,
     kUnchecksFirst = 1u << 0,
+    kAlwaysMarks = 1u << 1,
 };
 
 template <auto... Methods>
@@ -124,10 +127,12 @@ void Forward(TDPMainForm& main, unsigned how)
         return;
     if (how & kUnchecksFirst)
         main.UncheckInterruptActions(false);
+    const std::uint64_t steps = form->UndoStepsTaken();
     ((form ? (void)(form.get()->*Methods)() : void()), ...);
     if (!form)
         return;
-    form->PageData->Page->modified = 1;
+    if ((how & kAlwaysMarks) || form->UndoStepsTaken() != steps)
+        form->PageData->Page->modified = 1;
     if (!(how & kUnchecksFirst))
         main.UncheckInterruptActions(false);
 }
@@ -146,7 +151,7 @@ void Group(TDPMainForm& main) { main.EditGroupActionExecute(); }
 void FilterSelection(TDPMainForm& main) { main.ModeSelectInSelectActionExecute(); }
 // Every command that changes the document marks it modified, so that
 // closing it asks to save the change.
-constexpr TActionCommand UndoStep = Forwarded<kUnchecksAfter, &TChildForm::Undo>;
+constexpr TActionCommand UndoStep = Forwarded<kUnchecksAfter | kAlwaysMarks, &TChildForm::Undo>;
 constexpr TActionCommand Delete = Forwarded<kUnchecksAfter, &TChildForm::DeleteSelection>;
 constexpr TActionCommand Ungroup = Forwarded<kUnchecksAfter, &TChildForm::UngroupSelection>;
 constexpr TActionCommand ReleaseBlocks = Forwarded<kUnchecksAfter, &TChildForm::ExplodeSelectedBlocks>;

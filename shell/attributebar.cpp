@@ -684,13 +684,27 @@ void TAttributeBar::AttrPenWidthSettingButtonClick()
         ShowLineWidthPicker(AttrPenWidthButton);
 }
 
+namespace {
+
+// The drawing is marked where the applier took an Undo step: every change
+// a save writes takes one, and values the figures have already none.
+template <class Apply>
+void MarkIfStepped(TChildForm& form, Apply&& apply)
+{
+    const std::uint64_t steps = form.UndoStepsTaken();
+    apply();
+    if (form.UndoStepsTaken() != steps)
+        form.PageData->Page->modified = 1;
+}
+
+}  // namespace
+
 void TAttributeBar::AttrPenEdgeStyleActionExecute()
 {
     TChildForm* form = Form();
     if (form == nullptr)
         return;
-    form->ApplyLineEnds();
-    form->PageData->Page->modified = 1;
+    MarkIfStepped(*form, [&] { form->ApplyLineEnds(); });
 }
 
 void TAttributeBar::AttrPenEdgeSettingButtonClick()
@@ -707,10 +721,8 @@ void TAttributeBar::AttrPenEdgeSettingButtonClick()
     dialog.GetStartEdge(&main_.StartLineEnd);
     dialog.GetEndEdge(&main_.EndLineEnd);
     // The selection of the drawing the dialog was asked for takes them.
-    if (form) {
-        form->ApplyLineEnds();
-        form->PageData->Page->modified = 1;
-    }
+    if (form)
+        MarkIfStepped(*form, [&] { form->ApplyLineEnds(); });
     UpdatePenEdgeButton(main_.StartLineEnd, main_.EndLineEnd);
 }
 
@@ -738,18 +750,14 @@ void TAttributeBar::AttrBrushNonActionExecute() { SetFillAndOutline(2); }
 
 void TAttributeBar::InsertTex1ActionExecute()
 {
-    if (TChildForm* form = Form()) {
-        form->ApplyTexture1();
-        form->PageData->Page->modified = 1;
-    }
+    if (TChildForm* form = Form())
+        MarkIfStepped(*form, [&] { form->ApplyTexture1(); });
 }
 
 void TAttributeBar::InsertTex2ActionExecute()
 {
-    if (TChildForm* form = Form()) {
-        form->ApplyTexture2();
-        form->PageData->Page->modified = 1;
-    }
+    if (TChildForm* form = Form())
+        MarkIfStepped(*form, [&] { form->ApplyTexture2(); });
 }
 
 void TAttributeBar::AttrTextureSettingButtonClick()
@@ -781,8 +789,7 @@ void TAttributeBar::AttrFontStyleActionExecute()
     TTextAttributeQuestion::Answers answers;
     if (!CurrentTextAttributeQuestion().Ask(&main_, answers) || !form)
         return;
-    form->ApplyFontSettings(answers.font, answers.width, answers.height, answers.spacing);
-    form->PageData->Page->modified = 1;
+    MarkIfStepped(*form, [&] { form->ApplyFontSettings(answers.font, answers.width, answers.height, answers.spacing); });
 }
 
 // ---------------------------------------------------------------- pickers

@@ -364,7 +364,6 @@ void TDPMainForm::LaunchLineSymbols()
     // that names no step leaves the drafter in select shapes.
     if (const std::optional<int> mode = LineSymbolFirstMode(facts.referenceLines, facts.placementCode)) {
         form->SetToolMode(*mode, PromptText(LaunchOf(A::EditSenhenAction, *mode).prompt));
-        form->PageData->Page->modified = 1;
         Check(A::EditSenhenAction, true);
     } else {
         MessageBox(Sjis(u8"変形データファイルに情報が欠如しています。"), Sjis(u8"エラー"), MessageKind::Error);

@@ -68,8 +68,8 @@ void TDPMainForm::EditCopy1Execute()
     TChildForm* form = ActiveForm();
     if (form == nullptr)
         return;
+    // The clipboard is filled; the drawing is as it was.
     FillClipboardFrom(*form, &TChildForm::CopySelection);
-    form->PageData->Page->modified = 1;
     UncheckInterruptActions(false);
 }
 

@@ -85,7 +85,10 @@ void TDPMainForm::RunMacroOn(TChildForm& form, const AnsiString& file, TMacroRun
     }
     if (!held)
         return;
-    held->PageData->Page->modified = 1;
+    // Marked only by a change that stands: a run that changed nothing, or
+    // put its snapshot back, leaves the drawing as it was.
+    if (changed && !held->MacroRunRestoredSnapshot())
+        held->PageData->Page->modified = 1;
     // The run drew what it added into the back buffer alone, over every
     // layer and not in the view's line widths, and let go of or took
     // selections without their marks: the parts it named are drawn anew

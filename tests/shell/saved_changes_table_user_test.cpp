@@ -2,7 +2,9 @@
 // as just opened from its file, everything in it selected, each dialog
 // answered with a value other than the drawing's: wherever a save would now
 // write other bytes than the file holds, the drawing is marked modified, so
-// that closing it asks, and one Undo puts those bytes back.
+// that closing it asks, and one Undo puts those bytes back; wherever it
+// would write the same bytes, the drawing is not marked and Undo holds the
+// steps it held, so that a command with nothing to do pushes no edit out.
 
 #include "mainwindow_fixture.h"
 
@@ -218,7 +220,7 @@ protected:
 
 TEST_F(SavedChangesTableTest, EveryCommandThatChangesWhatASaveWritesMarksTheDrawingAndIsOneUndoStep)
 {
-    std::vector<std::string> changing, forgetting, notOneStep;
+    std::vector<std::string> changing, forgetting, notOneStep, markingNothing, steppingNothing;
     for (const TActionRow& row : ActionRows()) {
         if (WhyNotRun(row.id) != nullptr)
             continue;
@@ -232,6 +234,7 @@ TEST_F(SavedChangesTableTest, EveryCommandThatChangesWhatASaveWritesMarksTheDraw
         ASSERT_NO_FATAL_FAILURE(LetTheRulesRun());
         ASSERT_EQ(form->PageData->Page->modified, 0);
         const std::string saved = SavedBytes(*form->PageData);
+        const int steps = form->UndoCount();
         ASSERT_NO_FATAL_FAILURE(Prepare(row.id));
         ASSERT_NO_FATAL_FAILURE(LetTheRulesRun());
         main_->Action(row.id)->trigger();
@@ -250,6 +253,11 @@ TEST_F(SavedChangesTableTest, EveryCommandThatChangesWhatASaveWritesMarksTheDraw
                 if (SavedBytes(*form->PageData) != saved)
                     notOneStep.push_back(name);
             }
+        } else {
+            if (form->PageData->Page->modified != 0)
+                markingNothing.push_back(name);
+            if (form->UndoCount() != steps)
+                steppingNothing.push_back(name);
         }
         // The answers a command did not take go with it.
         dialogs_ = ScriptedDialogRunner();
@@ -266,6 +274,8 @@ TEST_F(SavedChangesTableTest, EveryCommandThatChangesWhatASaveWritesMarksTheDraw
     };
     EXPECT_TRUE(forgetting.empty()) << "marked nothing:" << names(forgetting);
     EXPECT_TRUE(notOneStep.empty()) << "not put back by one Undo:" << names(notOneStep);
+    EXPECT_TRUE(markingNothing.empty()) << "changed nothing but marked:" << names(markingNothing);
+    EXPECT_TRUE(steppingNothing.empty()) << "changed nothing but took an Undo step:" << names(steppingNothing);
     // The table reaches the commands it is about.
     for (const char* command : {"FileNewPerperSizeAction", "SetGridAction", "LayerDlgAction", "LayerAddAction",
                                 "EditDeleteAction", "InsertVpFileAction", "InsertAddTextureAction", "OpenMacroFileAction"})

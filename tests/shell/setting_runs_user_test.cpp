@@ -471,6 +471,48 @@ TEST_F(SettingRunsUserTest, ACommandThatChangesNothingMarksNothingAndTakesNoStep
     };
     for (const Command& command : PrintFrameCommands())
         rows.push_back(command);
+    // Everything selected (the two lines, each alone in its layer and at
+    // its top, neither a path, a polygon nor a text), then the command.
+    const auto onAll = [this](const char* menu, TActionId id, std::function<void()> before = {}) {
+        return [this, menu, id, before] {
+            Choose("編集(&E)", TActionId::EditSelectAllAction);
+            ASSERT_EQ(form_->PageData->Selection.size(), 2u);
+            if (before)
+                before();
+            Choose(menu, id);
+        };
+    };
+    const auto yes = [this] { prompter_.AddAnswer(MessageResult::Yes); };
+    const auto cancel = [this] { prompter_.AddAnswer(MessageResult::Cancel); };
+    // The line drawn picked, then the attribute bar's button, whose value
+    // is the line's own; the line let go of.
+    const auto onTheLine = [this](QToolButton* TAttributeBar::*button) {
+        return [this, button] {
+            Click(30, 10);
+            ASSERT_EQ(form_->PageData->Selection.size(), 1u);
+            QTest::mouseClick(Bar().*button, Qt::LeftButton);
+        };
+    };
+    const std::vector<Command> more = {
+        {"編集 > すべて選択", [this] { Choose("編集(&E)", TActionId::EditSelectAllAction); }},
+        {"編集 > コピー, everything selected", onAll("編集(&E)", TActionId::EditCopy1)},
+        {"編集 > 最前面へ, everything selected", onAll("編集(&E)", TActionId::EditOrderTopAction)},
+        {"編集 > 最後面へ, everything selected", onAll("編集(&E)", TActionId::EditOrderBottomAction)},
+        {"編集 > パスを閉じる, no path", onAll("編集(&E)", TActionId::EditClosePathAction)},
+        {"編集 > パスを開く, no path", onAll("編集(&E)", TActionId::EditOpenPathAction)},
+        {"編集 > 連続パスの分解, no path", onAll("編集(&E)", TActionId::EditSplitPathAction)},
+        {"編集 > パスの合成, no path", onAll("編集(&E)", TActionId::EditCompositionPathAction)},
+        {"編集 > 重複線, nothing to tidy", onAll("編集(&E)", TActionId::EditArrangementOfRapLineAction, yes)},
+        {"編集 > 同一線, nothing to tidy", onAll("編集(&E)", TActionId::EditSameOfLineAction, yes)},
+        {"編集 > 重複線, cancelled", onAll("編集(&E)", TActionId::EditArrangementOfRapLineAction, cancel)},
+        {"挿入 > テクスチャ貼付, no polygon", onAll("挿入(&I)", TActionId::InsertTex1Action)},
+        {"挿入 > 登録テクスチャの選択, no polygon", onAll("挿入(&I)", TActionId::InsertTex2Action)},
+        {"線種, the line's own", onTheLine(&TAttributeBar::AttrPenStyleButton)},
+        {"ブラシ色, the line's own", onTheLine(&TAttributeBar::AttrBrushColorButton)},
+        {"線端種, the line's own", onTheLine(&TAttributeBar::AttrPenEdgeButton)},
+    };
+    const std::ptrdiff_t firstStepCounted = std::ptrdiff_t(rows.size());
+    rows.insert(rows.end(), more.begin(), more.end());
     int saved = 0;
     for (const Command& row : rows) {
         SCOPED_TRACE(row.name);
@@ -484,8 +526,12 @@ TEST_F(SettingRunsUserTest, ACommandThatChangesNothingMarksNothingAndTakesNoStep
         EXPECT_EQ(DocumentTextWithoutTime(*form_->PageData), before);
         EXPECT_FALSE(Modified());
         EXPECT_EQ(form_->UndoCount(), 1);
-        ASSERT_NO_FATAL_FAILURE(CtrlZ());
-        EXPECT_EQ(FirstLayerFigures(), 0);
+        // The step Undo holds is still the line's (the later rows leave a
+        // selection or a picker behind them: their step count says it).
+        if (&row - rows.data() < firstStepCounted) {
+            ASSERT_NO_FATAL_FAILURE(CtrlZ());
+            EXPECT_EQ(FirstLayerFigures(), 0);
+        }
         dialogs_ = ScriptedDialogRunner();
         prompter_ = ScriptedPrompter();
     }
