@@ -283,8 +283,7 @@ void TChildForm::SplitPaths()
             for (TZukei* piece : pieces)
                 delete piece;
         }
-        // Under the split's own step: one Undo takes back the whole split.
-        DeleteSelectionUnderSnapshot();
+        DeleteSelection();
     }
     ShowCursorHint(50, 50, Sjis(u8"再描画しました"));
     RedrawView(false);
@@ -339,7 +338,7 @@ void TChildForm::ComposePaths()
     } else {
         delete composed;
     }
-    DeleteSelectionUnderSnapshot();
+    DeleteSelection();
     ShowCursorHint(50, 50, Sjis(u8"再描画しました"));
     RedrawView(false);
 }

@@ -218,10 +218,10 @@ TEST_F(AttributeAppliersTest, TexturesFromTheCurrentPicture)
     form->ApplyTexture2();
     EXPECT_EQ(polygon->imageIndex, 1);
     EXPECT_EQ(path->imageIndex, 0);
-    EXPECT_EQ(form->UndoCount(), undos + 2);
+    EXPECT_EQ(form->UndoCount(), undos) << "nothing applied, no step";
 }
 
-TEST_F(AttributeAppliersTest, TextureOnLinesOnlyTakesAStepAndChangesNothing)
+TEST_F(AttributeAppliersTest, TextureOnLinesOnlyTakesNoStepAndChangesNothing)
 {
     AddPictures(1);
     form->PageData->Page->imageIndex = 0;
@@ -229,7 +229,7 @@ TEST_F(AttributeAppliersTest, TextureOnLinesOnlyTakesAStepAndChangesNothing)
     form->PageData->Selection.push_back(line);
     const int before = line->imageIndex;
     EXPECT_FALSE(Rerenders([&] { form->ApplyTexture1(); }));
-    EXPECT_EQ(form->UndoCount(), 1);
+    EXPECT_EQ(form->UndoCount(), 0);
     EXPECT_EQ(line->imageIndex, before);
 }
 

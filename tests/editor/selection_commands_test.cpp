@@ -620,7 +620,7 @@ TEST_F(SelectionCommandsTest, TheIdenticalTidyRemovesReversedTwinsOnly)
     }
 }
 
-TEST_F(SelectionCommandsTest, CancelLeavesOnlyTheUndoStep)
+TEST_F(SelectionCommandsTest, CancelTakesNoUndoStep)
 {
     TSen* a = AddLine(0, 0, 10, 0);
     TSen* b = AddLine(5, 0, 20, 0);
@@ -631,13 +631,13 @@ TEST_F(SelectionCommandsTest, CancelLeavesOnlyTheUndoStep)
     prompter.AddAnswer(MessageResult::Cancel);
     form->TidyOverlappingLines();
     EXPECT_EQ(Bytes(*form->PageData), first);
-    EXPECT_EQ(form->UndoCount(), steps + 1);
+    EXPECT_EQ(form->UndoCount(), steps);
     EXPECT_EQ(Hint(), Sjis(u8"再描画しました"));
 
     Select({a});
     form->TidySameLines();
     EXPECT_EQ(Messages().back(), Sjis(u8"２つ以上の図形を選択してください"));
-    EXPECT_EQ(form->UndoCount(), steps + 1) << "no snapshot";
+    EXPECT_EQ(form->UndoCount(), steps) << "no snapshot";
 }
 
 TEST_F(SelectionCommandsTest, SelectAllPassesOverAHiddenLayer)

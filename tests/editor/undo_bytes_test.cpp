@@ -171,8 +171,12 @@ TEST_F(UndoBytesTest, UndoGivesBackTheBytesOfEveryStep)
                 f->SetSelected(true);
                 form->PageData->Selection.push_back(f);
             }
+        // Changed again: a step of its own; or, the figures having the
+        // values already, no step and nothing changed.
+        const std::uint64_t steps = form->UndoStepsTaken();
         row.change(*form);
-        form->Undo();
+        if (form->UndoStepsTaken() != steps)
+            form->Undo();
         EXPECT_EQ(Bytes(*form->PageData), second);
         form->Undo();
         EXPECT_EQ(Bytes(*form->PageData), first);

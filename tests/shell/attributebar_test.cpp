@@ -363,11 +363,19 @@ TEST_F(AttributeBarTest, TextAttributesAskWhichToApply)
     EXPECT_EQ(form_->UndoCount(), 0);
     question.ok = true;
     question.answers.height = true;
+    // A line takes no text attributes: no step, no mark.
     TZukei* line = Doc().AddLine(0, 0, 10, 0, 0, 1);
     Doc().Selection.push_back(line);
     main_->Action(TActionId::AttrFontStyleAction)->trigger();
+    EXPECT_EQ(form_->UndoCount(), 0);
+    EXPECT_EQ(Doc().Page->modified, 0);
+    // A text of another height takes the strip's in one step.
+    TZukei* text = Doc().AddText(0, 0, "a", 97, 97, 0, 0, "", 0);
+    Doc().Selection.push_back(text);
+    main_->Action(TActionId::AttrFontStyleAction)->trigger();
     EXPECT_EQ(form_->UndoCount(), 1);
     EXPECT_EQ(form_->LastUndoCaption, Sjis(u8"フォント名"));
+    EXPECT_EQ(Doc().Page->modified, 1);
 }
 
 TEST_F(AttributeBarTest, NewFiguresTakeThePickersValues)

@@ -318,6 +318,9 @@ TEST_F(EditCommandsUserTest, EachForwardingCommandRunsMarksAndEndsTheInterrupts)
         a_->PushUndo("setup");
         for (TZukei* f : Layer(a_).children)
             Select(a_, f);
+        // A line above them, which the top brings them over.
+        if (row.action == A::EditOrderTopAction)
+            Layer(a_).AddChild(NewLine(20, 20, 30, 30));
         Doc(a_).Page->modified = 0;
         const int before = a_->UndoCount();
         const double height = text->charHeight;

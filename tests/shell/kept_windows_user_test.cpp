@@ -410,8 +410,9 @@ TEST_F(KeptWindowsUserTest, ACommandKeepsItsDrawingAcrossItsDialog)
          }},
         {"属性の選択 (F8)", TActionId::ModeSelectInSelectAction, PressOk, {},
          [](TChildForm& a) { EXPECT_EQ(a.PageData->Page->modified, 1); }},
+        // What the question gives, the selection has already: no change.
         {"文字属性", TActionId::AttrFontStyleAction, PressOk, {},
-         [](TChildForm& a) { EXPECT_EQ(a.PageData->Page->modified, 1); }},
+         [](TChildForm& a) { EXPECT_EQ(a.PageData->Page->modified, 0); }},
         {"図形保存", TActionId::EditSelectSaveAction, {}, saved,
          [&saved](TChildForm&) { EXPECT_TRUE(FileExists(saved)); }},
         {"JW_CADファイル", TActionId::ExportJwcAction, {}, Folder() + "kept.jwc",

@@ -574,7 +574,8 @@ TEST_F(LauncherTest, TheLineSymbolToolEntersTheModeOfItsSet)
         EXPECT_EQ(Checked(), std::vector<A>{row.pressed});
         EXPECT_EQ(line->selected, 0);
         const bool broken = row.referenceLines == 3;
-        EXPECT_EQ(form->PageData->Page->modified != 0, !broken);
+        // Choosing a tool changes nothing a save writes.
+        EXPECT_EQ(form->PageData->Page->modified, 0);
         EXPECT_EQ(prompter_.Texts().size(), messages + (broken ? 1 : 0));
         if (broken) {
             EXPECT_EQ(prompter_.Texts().back(), Sjis(u8"変形データファイルに情報が欠如しています。"));

@@ -91,9 +91,10 @@ TEST_F(MacroUserTest, TxtFilesRunAndEnterTheRecentListOthersAreSkipped)
     EXPECT_EQ(chooser_.Requests()[0].folder, TDefFolder::GetProgramFolder() + "/" + S("ツール"));
     EXPECT_EQ(chooser_.Requests()[0].filter, S("コマンドファイル(*.txt)|*.txt"));
     EXPECT_EQ(chooser_.Requests()[0].fileName, AnsiString());
-    // The last file run leaves the log; both marked the drawing modified.
+    // The last file run leaves the log; printing changes nothing a save
+    // writes, and the drawing is not marked.
     EXPECT_EQ(Log(), "3\n");
-    EXPECT_TRUE(Modified());
+    EXPECT_FALSE(Modified());
     EXPECT_EQ(Recent(), (std::vector<AnsiString>{lower, upper}));
 }
 
@@ -176,14 +177,15 @@ TEST_F(MacroUserTest, AValueAskedFromTheMenuIsComputedIntoTheLog)
     EXPECT_EQ(prompter_.History()[0].text, S("数を入力してください"));
 }
 
-TEST_F(MacroUserTest, ARunEndedByThePlatformShowsItsMessageOnceAndStillMarksTheDrawing)
+TEST_F(MacroUserTest, ARunEndedByThePlatformShowsItsMessageOnceAndMarksNothing)
 {
     const AnsiString file = WriteFile("typed.txt", "input a\nprint a\n");
     prompter_.AddInput("abc");
     Unmodify();
     main_->RunMacroFile(file);
     EXPECT_EQ(prompter_.Texts().size(), 2u);  // the input box, then the message
-    EXPECT_TRUE(Modified());
+    // It changed nothing a save writes.
+    EXPECT_FALSE(Modified());
 }
 
 TEST_F(MacroUserTest, ACancelledInputBoxLeavesTheDrafterLastEditAlone)
