@@ -44,12 +44,8 @@
 
 namespace {
 
-class BlockNestingUserTest : public MainWindowTest {
+class BlockNestingUserTest : public FileDialogsUserTest {
 protected:
-    AnsiString Path(const std::string& name) const
-    {
-        return FromFileSystemPath(temp_.path().toStdString()) + "/" + name;
-    }
     // A drawing of one layer holding an insert of definition 0 of a nested
     // library at (20, 20), saved under name, and the insert alone saved as
     // a figure file beside it (name with ".pdz").
@@ -64,19 +60,6 @@ protected:
         ASSERT_TRUE(doc.SaveToFile(Path(name + ".vp3")));
         ASSERT_TRUE(
             SaveFigureFile(Path(name + ".pdz"), layer->children, XY{0, 0}, doc.Reference.get(), doc.Images.get()));
-    }
-    // The user's way to the files: the open and save dialogs answered.
-    TChildForm* Open(const AnsiString& path)
-    {
-        chooser_.AddChoice(path);
-        main_->Action(TActionId::FileOpen1)->trigger();
-        QCoreApplication::processEvents();
-        return main_->ActiveForm();
-    }
-    void SaveAs(const AnsiString& path)
-    {
-        chooser_.AddChoice(path);
-        main_->Action(TActionId::FileSaveAs1)->trigger();
     }
     // The active window's drawing saved as name (".vp3"), and a copy of the
     // file opened beside it (the file itself is the window's); the copy's
@@ -106,8 +89,6 @@ protected:
         return layer != nullptr && layer->GetCount() > 0 ? dynamic_cast<const TBlock*>(layer->GetChild(0)) : nullptr;
     }
 
-    ScriptedFileChooser chooser_;
-    ScopedFileChooser installedChooser_{chooser_};
     ScriptedFileBrowser browser_;
     ScopedFileBrowser installedBrowser_{browser_};
 };

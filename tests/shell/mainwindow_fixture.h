@@ -18,6 +18,7 @@
 #include "figures/polygon.h"
 #include "figures/sen.h"
 #include "platform/clock.h"
+#include "platform/filechooser.h"
 #include "platform/files.h"
 #include "platform/printer.h"
 #include "platform/scriptedprompter.h"
@@ -333,4 +334,30 @@ protected:
     std::unique_ptr<TDPMainForm> main_;
     std::unique_ptr<TDocumentWindows> windows_;
     TChildForm* form_ = nullptr;
+};
+
+// A main window whose open and save dialogs are answered with the paths the
+// test gives, files in the fixture's temporary folder.
+class FileDialogsUserTest : public MainWindowTest {
+protected:
+    AnsiString Path(const std::string& name) const
+    {
+        return FromFileSystemPath(temp_.path().toStdString()) + "/" + name;
+    }
+    // The user's way to the files: the open and save dialogs answered.
+    TChildForm* Open(const AnsiString& path)
+    {
+        chooser_.AddChoice(path);
+        main_->Action(TActionId::FileOpen1)->trigger();
+        QCoreApplication::processEvents();
+        return main_->ActiveForm();
+    }
+    void SaveAs(const AnsiString& path)
+    {
+        chooser_.AddChoice(path);
+        main_->Action(TActionId::FileSaveAs1)->trigger();
+    }
+
+    ScriptedFileChooser chooser_;
+    ScopedFileChooser installedChooser_{chooser_};
 };

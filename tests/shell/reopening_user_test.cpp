@@ -111,30 +111,16 @@ std::string ReadAndWritten(const AnsiString& path)
                                          << lineAround(read) << "\"" << (saved.empty() ? " (nothing saved)" : "");
 }
 
-class ReopeningUserTest : public MainWindowTest {
+class ReopeningUserTest : public FileDialogsUserTest {
 protected:
     void SetUp() override
     {
-        ASSERT_NO_FATAL_FAILURE(MainWindowTest::SetUp());
+        ASSERT_NO_FATAL_FAILURE(FileDialogsUserTest::SetUp());
         first_ = main_->DocumentWindows().at(0);
     }
-    AnsiString Path(const std::string& name) const { return FromFileSystemPath(temp_.path().toStdString()) + "/" + name; }
     TAttributeBar& Bar() const { return main_->AttributeBar(); }
     bool UndoEnabled() const { return main_->Action(TActionId::EditUndoAction)->isEnabled(); }
 
-    // The user's way to the files: the open and save dialogs answered.
-    TChildForm* Open(const AnsiString& path)
-    {
-        chooser_.AddChoice(path);
-        main_->Action(TActionId::FileOpen1)->trigger();
-        QCoreApplication::processEvents();
-        return main_->ActiveForm();
-    }
-    void SaveAs(const AnsiString& path)
-    {
-        chooser_.AddChoice(path);
-        main_->Action(TActionId::FileSaveAs1)->trigger();
-    }
     // Closes the active drawing, saved just now: no question is asked.
     void CloseSaved()
     {
@@ -193,8 +179,6 @@ protected:
     }
 
     QMdiSubWindow* first_ = nullptr;
-    ScriptedFileChooser chooser_;
-    ScopedFileChooser installedChooser_{chooser_};
 };
 
 // A small drawing whose page's pen width line is the one given (none: no
