@@ -39,12 +39,23 @@ std::string RecordOf(const TZukei& f)
     return std::string(out.Bytes());
 }
 
-// Whether change, made on a copy of each figure, leaves a copy that a save
-// writes otherwise than the figure: a command that would change nothing
-// takes no step. It costs a copy of each figure the command would touch.
-bool ChangesAny(const TList& figures, const std::function<void(TZukei&)>& change)
+bool IsText(const TZukei* f) { return dynamic_cast<const TMoji*>(f) != nullptr; }
+
+bool TakesTexture(const TZukei* f)
+{
+    return dynamic_cast<const TPolygon*>(f) != nullptr || dynamic_cast<const TSikaku*>(f) != nullptr ||
+           dynamic_cast<const TDPath*>(f) != nullptr;
+}
+
+// Whether change, made on a copy of each figure it takes, leaves a copy that
+// a save writes otherwise than the figure: a command that would change
+// nothing takes no step. It costs a copy of each figure the command would
+// touch, and no other.
+bool ChangesAny(const TList& figures, bool (*takes)(const TZukei*), const std::function<void(TZukei&)>& change)
 {
     return std::any_of(figures.begin(), figures.end(), [&](const TZukei* f) {
+        if (!takes(f))
+            return false;
         const std::unique_ptr<TZukei> copy(f->Clone());
         change(*copy);
         copy->UpdateBounds(nullptr);
@@ -268,7 +279,7 @@ void TChildForm::ApplyTextureParams(double tw, double th, double ta, bool setOff
 
 bool TChildForm::ChangeTexts(const AnsiString& caption, const std::function<void(TMoji&)>& change, bool joinStep)
 {
-    if (PageData->Selection.empty() || !ChangesAny(PageData->Selection, [&](TZukei& f) {
+    if (PageData->Selection.empty() || !ChangesAny(PageData->Selection, IsText, [&](TZukei& f) {
             if (TMoji* text = As<TMoji>(&f))
                 change(*text);
         }))
@@ -409,7 +420,7 @@ void TChildForm::ApplyTexture1()
             }
         }
     };
-    if (!ChangesAny(PageData->Selection, give))
+    if (!ChangesAny(PageData->Selection, TakesTexture, give))
         return;
     changed = false;
     PushUndo(Sjis(u8"テクスチャ"));
@@ -459,7 +470,7 @@ void TChildForm::ApplyTexture2()
             }
         }
     };
-    if (!ChangesAny(PageData->Selection, give))
+    if (!ChangesAny(PageData->Selection, TakesTexture, give))
         return;
     PushUndo(Sjis(u8"テクスチャ"));
     NoteChangedFigures(PageData->Selection);
