@@ -169,7 +169,10 @@ TToolRow& AddSelectMode(TToolTable& t, int mode, TActionId action, const char8_t
                         .Set(action, prompt, TOptionStrip::Edit)
                         .Prompt(reinterpret_cast<const char8_t*>(select.prompt))
                         .Click(SelectModeClick)
-                        .OnEnter(enter);
+                        .OnEnter(enter)
+                        // A click only selects and moves the base point,
+                        // which no save writes; its drags mark what they move.
+                        .MarksItself();
     row.press = std::move(press);
     row.select = std::move(select);
     return row;
@@ -207,11 +210,13 @@ void RegisterSelectTools(TToolTable& t)
         .Pushed(TActionId::ModeSelectAction, kPromptRangeFrom, TOptionStrip::Edit)
         .Prompt(kPromptRangeFrom)
         .UndoEndsInterrupt()
+        .MarksItself()
         .Click(RangeStartClick);
     t.Add(tmRangeSelectEnd)
         .Prompt(kPromptRangeTo)
         .Band(TRubberKind::RangeBox, RangeBand)
         .UndoEndsInterrupt()
+        .MarksItself()
         .Click(RangeEndClick);
 
     AddSelectMode(t, tmSelectShapes, TActionId::ModeSelectShapesAction, kPromptSelectShapes, PressInShapes,

@@ -572,10 +572,11 @@ TEST_F(ChildFormTest, MouseReleaseGoesToTheHandlerOfTheMode)
         world = point.world;
         EXPECT_EQ(point.button, Qt::LeftButton);
     });
-    form->SetToolMode(2, "");  // every click counts as a change to the drawing
+    // A click in a select mode only selects, which no save writes; a click
+    // in a tool counts as a change to the drawing.
+    form->SetToolMode(2, "");
     QTest::mouseClick(form->PaintBox(), Qt::LeftButton, {}, QPoint(5, 5));
-    EXPECT_EQ(form->PageData->Page->modified, 1);
-    form->PageData->Page->modified = 0;
+    EXPECT_EQ(form->PageData->Page->modified, 0);
     form->SetToolMode(135, "");
     QTest::mousePress(form->PaintBox(), Qt::LeftButton, {}, QPoint(30, 40));
     QTest::mouseRelease(form->PaintBox(), Qt::LeftButton, {}, QPoint(31, 41));

@@ -495,6 +495,23 @@ TEST_F(SettingRunsUserTest, ACommandThatChangesNothingMarksNothingAndTakesNoStep
     };
     const std::vector<Command> more = {
         {"編集 > すべて選択", [this] { Choose("編集(&E)", TActionId::EditSelectAllAction); }},
+        {"配置 > ダイレクト選択, a click on the line and one on nothing",
+         [this] {
+             Choose("配置(&P)", TActionId::ModeSelectShapesAction);
+             Click(30, 10);
+             Click(90, 70);
+         }},
+        {"配置 > グループ選択, a click on the line",
+         [this] {
+             Choose("配置(&P)", TActionId::ModeSelectGroupAction);
+             Click(30, 10);
+         }},
+        {"配置 > 範囲選択, a box round the line",
+         [this] {
+             Choose("配置(&P)", TActionId::ModeSelectAction);
+             Click(20, 0);
+             Click(40, 20);
+         }},
         {"編集 > コピー, everything selected", onAll("編集(&E)", TActionId::EditCopy1)},
         {"編集 > 最前面へ, everything selected", onAll("編集(&E)", TActionId::EditOrderTopAction)},
         {"編集 > 最後面へ, everything selected", onAll("編集(&E)", TActionId::EditOrderBottomAction)},
