@@ -12,6 +12,7 @@
 #include "figures/polygon.h"
 #include "figures/sen.h"
 #include "figures/sikaku.h"
+#include "editor/samevalue.h"
 #include "figures/sunpou.h"
 #include "platform/encoding.h"
 #include "platform/recordwriter.h"
@@ -100,9 +101,6 @@ double BrushColorOf(const TZukei& f) { return f.GetBrushColor(); }
 double FontColorOf(const TZukei& f) { return f.GetFontColor(); }
 double LineTypeOf(const TZukei& f) { return f.GetLineType(); }
 double PenWidthOf(const TZukei& f) { return f.GetPenWidth(); }
-
-// A width that is no number stays one: the same value again.
-bool SameValue(double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); }
 
 }  // namespace
 

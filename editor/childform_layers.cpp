@@ -3,6 +3,7 @@
 // commands the main window's Layer menu runs on the active window.
 
 #include "editor/childform.h"
+#include "editor/samevalue.h"
 #include "editor/heldwindow.h"
 #include "editor/layertabs.h"
 
@@ -268,7 +269,7 @@ bool LayerListEdited(const TGPage& before, const TGPage& after)
 {
     if (before.writeLayer != after.writeLayer || before.GetCount() != after.GetCount())
         return true;
-    const auto same = [](double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); };
+    const auto same = SameValue;
     for (int i = 0; i < after.GetCount(); ++i) {
         const auto* was = dynamic_cast<const TGLayar*>(before.GetChild(i));
         const auto* now = dynamic_cast<const TGLayar*>(after.GetChild(i));

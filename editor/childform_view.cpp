@@ -6,6 +6,7 @@
 
 #include "document/pagedata.h"
 #include "editor/toolmode.h"
+#include "editor/samevalue.h"
 #include "output/pagemetrics.h"
 #include "figures/layers.h"
 #include "figures/wholetransform.h"
@@ -28,10 +29,6 @@ namespace {
 
 // Nothing of the view may leave the square of +-2000 mm.
 constexpr double kViewLimit = 2000.0;
-
-// Whether a value the file holds stays as it was: one that is no number
-// stays one.
-bool SameValue(double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); }
 
 constexpr TActionId kViewActions[] = {TActionId::ShowZoomInAction,    TActionId::ShowZoomOutAction,
                                      TActionId::ShowMoveLeftAction,  TActionId::ShowMoveRightAction,
@@ -665,7 +662,7 @@ void TChildForm::EditPaper(bool asStep)
     // back what it was given for a box nobody edited, and the drawing is
     // then neither changed nor marked (the sheet's view window, the write
     // layer's own scale stay as the file holds them).
-    const auto same = [](double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); };
+    const auto same = SameValue;
     const bool sheetGiven = !(same(v.originX, shown.originX) && same(v.originY, shown.originY) &&
                               same(v.width, shown.width) && same(v.height, shown.height));
     // A sheet without a size, or whose far edges lie beyond every number,
