@@ -198,8 +198,8 @@ void TRefLayerDlg::RenderLayer(int index, std::optional<double> ratio)
         canvas.LayerScale = layer->scale;
         canvas.OverrideColor = kNoOverrideColor;
         if (ratio)
-            TransformWholeAndDraw(*layer, 0.0, 0.0, 0.0, 0.0, *ratio, *ratio, 0.0, 0, document_->Reference.get(),
-                                  &canvas, false);
+            TransformWholeAndDraw(*layer, 0.0, 0.0, 0.0, 0.0, *ratio, *ratio, 0.0, kScaleChangeTransform,
+                                  document_->Reference.get(), &canvas, false);
         else
             layer->Draw(&canvas, document_->Reference.get(), false);
         canvas.OverrideColor = kNoOverrideColor;
@@ -334,15 +334,17 @@ void TRefLayerDlg::EditLayerProperties()
         ShowMessage(Sjis(u8"倍率が不正です。縮尺を元の数値に戻します"));
     if (usable && given) {
         // The figures keep their size in the drawing's units whatever the
-        // layer's switches: a hidden or locked layer is rescaled too. Its
-        // picture, drawn with the new scale, is drawn as they are moved.
-        // The undo snapshots keep the figures as they were.
+        // layer's switches: a hidden or locked layer is rescaled too, and
+        // its dimensions state the lengths they stated. Its picture, drawn
+        // with the new scale, is drawn as they are moved. The undo
+        // snapshots keep the figures as they were.
         document_->Own(layer->children);
         layer->scale = scale;
         if (std::size_t(index) < pictures_.size())
             RenderLayer(index, ratio);
         else
-            TransformWhole(*layer, 0.0, 0.0, 0.0, 0.0, ratio, ratio, 0.0, 0, document_->Reference.get());
+            TransformWhole(*layer, 0.0, 0.0, 0.0, 0.0, ratio, ratio, 0.0, kScaleChangeTransform,
+                           document_->Reference.get());
     }
     layer->layerName = values.name;
     // Switches the user left as they were stay as the layer holds them.

@@ -308,19 +308,22 @@ void TPageData::FillLayerSlots(std::uint8_t lockedSearch)
 
 void TPageData::SettleLayerFlags(TGLayar& layer, bool isWriteLayer, std::uint8_t lockedSearch)
 {
+    // What is not shown is never searched: a hidden layer's figures would
+    // give points the user cannot see, and a layer saved hidden keeps the
+    // switches it was saved with through every rebuild.
     if (!layer.show) {
         layer.edit = 0;
         layer.search = 0;
-    }
-    if (!layer.edit)
+    } else if (!layer.edit) {
         layer.search = lockedSearch;
+    }
     if (isWriteLayer)
         layer.show = layer.search = layer.edit = 1;
 }
 
 int TPageData::RebuildLayerTable()
 {
-    // A hidden layer ends not editable but searchable.
+    // A locked layer that is shown ends searchable.
     FillLayerSlots(1);
     return Page->GetCount();
 }

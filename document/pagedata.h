@@ -237,9 +237,9 @@ public:
     // theirs empty) and normalises the layer flags; the page's layer count.
     int RebuildLayerTable();
     // The flags a layer ends with when the slots are refilled: a hidden
-    // layer is neither editable nor searchable, a locked one's search flag
-    // becomes lockedSearch, and the write layer is shown, searchable and
-    // editable.
+    // layer is neither editable nor searchable, a shown locked one's search
+    // flag becomes lockedSearch, and the write layer is shown, searchable
+    // and editable.
     static void SettleLayerFlags(TGLayar& layer, bool isWriteLayer, std::uint8_t lockedSearch);
     // Moves the layer in slot a to the position of the layer in slot b;
     // nothing unless both are layer slots below the count. The caller then
@@ -480,8 +480,8 @@ private:
     // BandCount, which also works out into reach (when not null and the page
     // is to be drawn in bands) the bands each figure may reach.
     int PlanBands(TDCanvas2d* canvas, bool trueWidth, std::unique_ptr<TBandReach>* reach);
-    // Refills the slots from the page; a locked layer's search flag becomes
-    // lockedSearch (the loaders and the rebuild differ there).
+    // Refills the slots from the page; a shown locked layer's search flag
+    // becomes lockedSearch (the loaders and the rebuild differ there).
     void FillLayerSlots(std::uint8_t lockedSearch);
     // The page and library read take the document's place, with their
     // expansion as the reading measured it.

@@ -9,6 +9,7 @@
 #include "editor/samevalue.h"
 #include "output/pagemetrics.h"
 #include "figures/layers.h"
+#include "figures/sunpou.h"
 #include "figures/wholetransform.h"
 #include "platform/waitcursor.h"
 #include "platform/clock.h"
@@ -631,6 +632,21 @@ void TChildForm::ShowPrintFrame() { Canvas2d->ShowPageFrame = true; }
 
 // ------------------------------------------------------------------ dialogs
 
+namespace {
+
+// A layer's scale under the page's new one (from the n of 1/n it had to
+// the one it takes): the same ratio to the page's as before, worked out
+// from the product where that is a number, so that whole scales stay whole.
+double FollowedScale(double layerScale, double from, double to)
+{
+    if (SameValue(layerScale, from))
+        return to;
+    const double product = layerScale * to;
+    return std::isfinite(product) ? product / from : layerScale / (from / to);
+}
+
+}  // namespace
+
 void TChildForm::SheetSizeButtonClick() { EditPaper(true); }
 
 void TChildForm::ChooseNewDrawingsPaper() { EditPaper(false); }
@@ -660,8 +676,8 @@ void TChildForm::EditPaper(bool asStep)
         return;
     // What the user left as it was stays as it was, whole: the dialog gives
     // back what it was given for a box nobody edited, and the drawing is
-    // then neither changed nor marked (the sheet's view window, the write
-    // layer's own scale stay as the file holds them).
+    // then neither changed nor marked (the sheet's view window, the layers'
+    // own scales stay as the file holds them).
     const auto same = SameValue;
     const bool sheetGiven = !(same(v.originX, shown.originX) && same(v.originY, shown.originY) &&
                               same(v.width, shown.width) && same(v.height, shown.height));
@@ -686,40 +702,48 @@ void TChildForm::EditPaper(bool asStep)
             r = 1.0;
         }
     }
-    // The sheet, the page's and the write layer's scales and the figures
-    // are the drawing's file's: a change of any is a step of its own,
-    // which the snapshot taken before it puts back whole, and a change to
-    // save. A paper that changes nothing leaves no step.
-    TGLayar* layer = PageData->CurrentLayer();
+    // The sheet, the page's and the layers' scales and the figures are the
+    // drawing's file's: a change of any is a step of its own, which the
+    // snapshot taken before it puts back whole, and a change to save. A
+    // paper that changes nothing leaves no step.
     const bool rescaled = !same(scale, s);
-    const bool layerRescaled = rescaled && layer != nullptr && !same(layer->scale, scale);
-    const bool changes = sheetTaken || rescaled || layerRescaled;
+    const bool changes = sheetTaken || rescaled;
     if (changes && asStep)
         PushUndo(Sjis(u8"用紙設定"));
     if (sheetTaken)
         SetPaper(v.originX, v.originY, v.width, v.height);
     if (rescaled) {
-        // Every figure of the page moves, whatever its layer's switches: a
-        // hidden or locked layer keeps its figures in register with the
-        // others. The snapshots keep theirs as they were.
+        // The drawing keeps what it means under its new scale: every figure
+        // of the page moves, whatever its layer's switches (a hidden or
+        // locked layer keeps its figures in register with the others), and
+        // every dimension states the length it stated. The snapshots keep
+        // theirs as they were.
         PageData->OwnWhere([](const TZukei&) { return true; });
         TGroup* library = PageData->Reference.get();
+        // Every insert is scaled with its layer, so whatever a definition
+        // holds is drawn r times as large: its dimensions follow first, and
+        // the inserts bound below place the definitions as they now are.
+        FollowScaleChangeBelow(*library, r);
         page.WillChange();
         page.ChildrenChanged();
         page.MarkEdited();
         for (TZukei* child : page.children) {
             if (auto* group = dynamic_cast<TGroup*>(child)) {
-                TransformWhole(*group, 0.0, 0.0, 0.0, 0.0, r, r, 0.0, 0, library);
+                TransformWhole(*group, 0.0, 0.0, 0.0, 0.0, r, r, 0.0, kScaleChangeTransform, library);
             } else {
                 child->SelectAllVertices(true);
-                child->Transform(0.0, 0.0, 0.0, 0.0, r, r, 0.0, 0, library);
+                child->Transform(0.0, 0.0, 0.0, 0.0, r, r, 0.0, kScaleChangeTransform, library);
                 child->SelectAllVertices(false);
             }
         }
         page.UpdateBounds(library);
+        // Each layer's scale keeps its ratio to the page's: a layer at 1/20
+        // under 1/100 stands at 1/10 under 1/50, one at the page's scale at
+        // the new one as it was given.
+        for (TZukei* child : page.children)
+            if (auto* layer = dynamic_cast<TGLayar*>(child))
+                layer->scale = FollowedScale(layer->scale, s, scale);
     }
-    if (layerRescaled)
-        layer->scale = scale;
     page.scale = scale;
     if (changes)
         page.modified = 1;

@@ -1,5 +1,6 @@
 #include "figures/sunpou.h"
 
+#include "figures/group.h"
 #include "figures/moji.h"
 #include "figures/records.h"
 #include "figures/sen.h"
@@ -395,7 +396,42 @@ void TSunpou::Transform(double cx, double cy, double dx, double dy, double sx, d
     lineData.o1 *= sx;
     lineData.o2 *= sx;
     lineData.o3 *= sx;
+    // A new scale of the drawing changes its units, not the length this
+    // dimension states.
+    if ((option & kScaleChangeTransform) != 0 && sx != 0.0)
+        sc /= sx;
     UpdateBounds(nullptr);
+}
+
+void TSunpou::FollowScaleChange(double ratio)
+{
+    if (ratio == 0.0)
+        return;
+    WillChange();
+    sc /= ratio;
+    UpdateBounds(nullptr);
+}
+
+bool FollowScaleChangeBelow(TGroup& container, double ratio)
+{
+    bool met = false;
+    for (TZukei* child : container.children) {
+        if (child->GetKind() == ZukeiKind::Dimension) {
+            if (auto* dimension = dynamic_cast<TSunpou*>(child)) {
+                dimension->FollowScaleChange(ratio);
+                met = true;
+            }
+        } else if (child->GetKind() == ZukeiKind::Group) {
+            if (auto* group = dynamic_cast<TGroup*>(child))
+                met = FollowScaleChangeBelow(*group, ratio) || met;
+        }
+    }
+    if (met) {
+        container.ChildrenChanged();
+        container.MarkEdited();
+        container.TakeBoundsOfChildren();
+    }
+    return met;
 }
 
 void TSunpou::Deform(const double src[8], const double dst[8])

@@ -16,6 +16,7 @@
 
 class TSen;
 class TMoji;
+class TGroup;
 
 // The construction points of a dimension. The dimension tool and the
 // dimension settings dialog build it on their own too.
@@ -93,7 +94,8 @@ public:
     // the nearer of the measured line's distance and the text's (0 inside
     // its box). Nothing is flagged.
     double PickDistance(double x, double y) const;
-    // Transforms the line; the offsets are scaled by sx.
+    // Transforms the line; the offsets are scaled by sx. For a new scale of
+    // the drawing (option kScaleChangeTransform) the factor follows too.
     void Transform(double cx, double cy, double dx, double dy, double sx, double sy, double angle,
                    int option, TGroup* blockDefs) override;
     void Deform(const double src[8], const double dst[8]) override;
@@ -125,6 +127,11 @@ public:
     // formatted with it.
     virtual void SetFixedText(const AnsiString& format);
 
+    // What the dimension measures is drawn ratio times as large under a new
+    // scale of the drawing: the factor is divided by ratio, so that the
+    // value stated stays. The text is laid out again.
+    void FollowScaleChange(double ratio);
+
     // The record reader's name for SetFixedText.
     void SetNumberFormat(const AnsiString& format) { SetFixedText(format); }
 
@@ -145,3 +152,12 @@ private:
     template <class DrawPart>
     void DrawParts(DrawPart draw);
 };
+
+// Every dimension in the container, at any depth of its groups (an insert's
+// figures are its definition's), follows a new scale of the drawing under
+// which it is drawn ratio times as large (TSunpou::FollowScaleChange); the
+// groups holding one take their boxes again and move their revisions, so
+// that the inserts drawing them place them anew. For the block library,
+// whose definitions every insert of a rescaled drawing draws ratio times as
+// large. Answers whether a dimension was met.
+bool FollowScaleChangeBelow(TGroup& container, double ratio);

@@ -68,6 +68,12 @@ inline constexpr std::uint8_t Block = 8;  // block insert
 inline constexpr std::uint8_t Rectangle = 10;
 }  // namespace ZukeiKind
 
+// TZukei::Transform's option for a new scale of the drawing (the paper's
+// or a layer's): the figures are scaled by old / new to keep their size in
+// the drawing's units, and a dimension's factor follows, so that it states
+// the length it stated. Every other transform gives 0.
+inline constexpr int kScaleChangeTransform = 1;
+
 // The tag of a copy constructor that takes the source's box, and what its
 // bounding works out beside it, as they stand instead of working them out
 // again: for a source whose box is current (a drawing's figure), a copy
@@ -247,7 +253,8 @@ public:
     // 16: the figure under (x, y) within tol, or null.
     virtual TZukei* HitTest(double x, double y, double tol, bool asUnit, int mode,
                             bool markVertices, TGroup* blockDefs);
-    // 17: option is read by no figure; containers pass it on.
+    // 17: option is 0 or kScaleChangeTransform, which only a dimension
+    // reads; containers pass it on.
     virtual void Transform(double cx, double cy, double dx, double dy, double sx, double sy,
                            double angle, int option, TGroup* blockDefs);
     // 18: maps the flagged vertices from the quadrilateral src onto dst

@@ -107,11 +107,16 @@ TEST(PageData, RebuildLayerTableNormalisesFlags)
     doc.Layers[2]->edit = 0;
     doc.Page->writeLayer = 2;
     EXPECT_EQ(doc.RebuildLayerTable(), 3);
-    // Hidden: not editable but searchable; locked: searchable; write: all on.
+    // Hidden: neither editable nor searchable; locked and shown: searchable;
+    // write: all on.
     EXPECT_EQ(doc.Layers[0]->edit, 0);
-    EXPECT_EQ(doc.Layers[0]->search, 1);
+    EXPECT_EQ(doc.Layers[0]->search, 0);
     EXPECT_EQ(doc.Layers[1]->search, 1);
     EXPECT_EQ(doc.Layers[2]->show + doc.Layers[2]->search + doc.Layers[2]->edit, 3);
+    // Rebuilt again, as every later layer command and Undo rebuilds it: the
+    // hidden layer stays as it is.
+    doc.RebuildLayerTable();
+    EXPECT_EQ(doc.Layers[0]->show + doc.Layers[0]->search + doc.Layers[0]->edit, 0);
 }
 
 TEST(PageData, SlotsOfChildrenThatAreNotLayersAreCleared)
@@ -460,9 +465,11 @@ TEST(PageData, FlagsAfterLoading)
     EXPECT_EQ(doc.Layers[0]->search, 0);
     EXPECT_EQ(doc.Layers[1]->search, 0);
     EXPECT_EQ(doc.Layers[2]->show + doc.Layers[2]->search + doc.Layers[2]->edit, 3);
-    // After the next rebuild a locked layer is searchable again.
+    // After the next rebuild a locked layer is searchable again; a hidden
+    // one stays as it was read.
     doc.RebuildLayerTable();
     EXPECT_EQ(doc.Layers[1]->search, 1);
+    EXPECT_EQ(doc.Layers[0]->show + doc.Layers[0]->search + doc.Layers[0]->edit, 0);
 }
 
 TEST(PageData, WriteLayerKeptInsideTheLayers)

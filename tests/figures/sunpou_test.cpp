@@ -1,5 +1,7 @@
 #include "figures/sunpou.h"
 
+#include "figures/group.h"
+#include "figures/layers.h"
 #include "figures/moji.h"
 #include "figures/sen.h"
 #include "output/metacanvas2d.h"
@@ -13,6 +15,7 @@
 
 #include "tests/common/figure_canvases.h"
 #include "tests/common/screen_canvas.h"
+#include "tests/figures/tree_support.h"
 
 #include <gtest/gtest.h>
 
@@ -479,6 +482,122 @@ TEST(SunpouTransform, OffsetsFollowTheHorizontalScale)
     d->Transform(5, 0, 0, 0, 1, 1, kPi, 0, nullptr);
     ExpectSegment(DimensionLine(*d), {10, -20, 0, -20});
     EXPECT_NEAR(d->GetTextFigure()->GetAngle(), 180, 1e-6);
+}
+
+// A wall of 5,978.9 dimensioned at 1/100 (a measured line 59.789 long,
+// the factor 100), scaled as a new scale of the drawing scales it (old /
+// new): it states the same length at every new scale, alone and inside a
+// group, while a plain scale of the same figure states the longer length.
+TEST(SunpouTransform, ANewScaleOfTheDrawingKeepsTheLengthStated)
+{
+    struct Case {
+        const char* name;
+        double ratio;  // old scale / new
+        const char* plainText;  // after a plain scale by the ratio
+    };
+    const Case cases[] = {
+        {"1/100 to 1/50", 2, "11,957.8"},     {"1/100 to 1/250", 0.4, "2,391.6"},
+        {"1/100 to 1/30", 10.0 / 3, "19,929.7"}, {"1/100 to 1/0.1", 1000, "5,978,900.0"},
+        {"1/100 to 1/100000", 0.001, "6.0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const bool grouped : {false, true}) {
+            SCOPED_TRACE(grouped ? "in a group" : "alone");
+            auto wall = [] {
+                auto d = MakeDimension(0, 0, 59.789, 0);
+                d->sc = 100;
+                d->UpdateBounds(nullptr);
+                return d;
+            };
+            std::unique_ptr<TSunpou> kept = wall(), plain = wall();
+            ASSERT_EQ(kept->GetTextFigure()->GetText(), "5,978.9");
+            TGroup group;
+            TSunpou* dimension = kept.get();
+            if (grouped) {
+                group.AddChild(kept.release());
+                group.SelectAllVertices(true);
+                group.Transform(0, 0, 0, 0, c.ratio, c.ratio, 0, kScaleChangeTransform, nullptr);
+            } else {
+                kept->SelectAllVertices(true);
+                kept->Transform(0, 0, 0, 0, c.ratio, c.ratio, 0, kScaleChangeTransform, nullptr);
+            }
+            EXPECT_EQ(dimension->GetTextFigure()->GetText(), "5,978.9");
+            EXPECT_DOUBLE_EQ(dimension->sc, 100 / c.ratio);
+            EXPECT_DOUBLE_EQ(dimension->GetLine()->GetLength(), 59.789 * c.ratio);
+            EXPECT_DOUBLE_EQ(dimension->lineData.o2, 20 * c.ratio);
+            plain->SelectAllVertices(true);
+            plain->Transform(0, 0, 0, 0, c.ratio, c.ratio, 0, 0, nullptr);
+            EXPECT_EQ(plain->GetTextFigure()->GetText(), c.plainText);
+            EXPECT_EQ(plain->sc, 100);
+        }
+    }
+}
+
+// The block library of a drawing whose inserts all grow twice as large
+// under a new scale: the dimensions of a definition, in it and in its
+// groups, state what they stated through every insert, which places the
+// definition anew; a definition without one is left as it was, and so is
+// the one an insert inside a definition draws, which the library's walk
+// reaches on its own.
+TEST(SunpouTransform, TheDefinitionsDimensionsFollowANewScaleOfTheDrawing)
+{
+    using tree_test::Holding;
+    using tree_test::Insert;
+    using tree_test::NewLine;
+    const auto dimension = [](double length) {
+        auto d = MakeDimension(0, 0, length, 0);
+        d->sc = 100;
+        d->UpdateBounds(nullptr);
+        return d.release();
+    };
+    TGReference library;
+    TGroup* plain = Holding({NewLine(0, 0, 10, 0)});
+    plain->no = 0;
+    TGroup* inner = Holding({dimension(30)});
+    TGroup* measured = Holding({dimension(59.789), inner, Insert(0, 0, 40)});
+    measured->no = 1;
+    library.AddChild(plain);
+    library.AddChild(measured);
+    std::unique_ptr<TBlock> insert(Insert(1, 100, 50));
+    insert->UpdateBounds(&library);
+    const auto placedTexts = [&] {
+        std::vector<std::string> texts;
+        const auto collect = [&](auto& self, const TGroup& g) -> void {
+            for (const TZukei* f : g.children) {
+                if (const auto* d = dynamic_cast<const TSunpou*>(f))
+                    texts.push_back(d->GetTextFigure()->GetText().c_str());
+                else if (const auto* group = dynamic_cast<const TGroup*>(f))
+                    self(self, *group);
+            }
+        };
+        EXPECT_TRUE(insert->VisitPlacedCopy(&library, [&](const TGroup& copy) { collect(collect, copy); }));
+        return texts;
+    };
+    const std::vector<std::string> before = placedTexts();
+    ASSERT_EQ(before, (std::vector<std::string>{"5,978.9", "3,000.0"}));
+    const auto plainRevision = plain->Revision(), measuredRevision = measured->Revision();
+    const auto innerRevision = inner->Revision();
+
+    EXPECT_TRUE(FollowScaleChangeBelow(library, 2));
+    insert->SelectAllVertices(true);
+    insert->Transform(0, 0, 0, 0, 2, 2, 0, kScaleChangeTransform, &library);
+    insert->UpdateBounds(&library);
+    EXPECT_EQ(placedTexts(), before);
+    const auto* first = dynamic_cast<const TSunpou*>(measured->GetChild(0));
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->sc, 50);
+    EXPECT_EQ(first->GetTextFigure()->GetText(), "2,989.5");
+    EXPECT_EQ(plain->Revision(), plainRevision);
+    EXPECT_NE(measured->Revision(), measuredRevision);
+    EXPECT_NE(inner->Revision(), innerRevision);
+    // The definition's box covers its dimension's text as it now reads.
+    EXPECT_LE(measured->left, first->left);
+    EXPECT_GE(measured->left + measured->width, first->left + first->width);
+
+    TGroup withoutDimensions;
+    withoutDimensions.AddChild(NewLine(0, 0, 1, 1));
+    EXPECT_FALSE(FollowScaleChangeBelow(withoutDimensions, 2));
 }
 
 TEST(SunpouTransform, MirrorDeformAndShear)

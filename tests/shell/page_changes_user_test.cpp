@@ -16,6 +16,8 @@
 #include "dialogs/typedlimitedit.h"
 #include "figures/block.h"
 #include "figures/group.h"
+#include "figures/moji.h"
+#include "figures/sunpou.h"
 #include "platform/encoding.h"
 #include "platform/filechooser.h"
 #include "platform/scripteddialogs.h"
@@ -256,6 +258,193 @@ TEST_F(PageChangesUserTest, ANewScaleHalvesTheFiguresOfHiddenAndLockedLayersToo)
     ASSERT_NO_FATAL_FAILURE(CtrlZ());
     EXPECT_EQ(DocumentTextWithoutTime(*form_->PageData), before);
     EXPECT_EQ(form_->PageData->Page->scale, 1);
+}
+
+// A dimension measuring (x1, y1)-(x2, y2) with the factor given, laid out.
+TSunpou* Dimension(double x1, double y1, double x2, double y2, double factor)
+{
+    auto* dimension = new TSunpou();
+    dimension->GetLine()->ends[0].x = x1;
+    dimension->GetLine()->ends[0].y = y1;
+    dimension->GetLine()->ends[1].x = x2;
+    dimension->GetLine()->ends[1].y = y2;
+    dimension->sc = factor;
+    dimension->UpdateBounds(nullptr);
+    return dimension;
+}
+
+// What the drawing's dimensions read, layer by layer, each as drawn: those
+// in a group, and those of a definition as its insert places them.
+std::vector<std::string> StatedLengths(const TPageData& doc)
+{
+    std::vector<std::string> texts;
+    const auto read = [&](auto& self, const TGroup& container) -> void {
+        for (const TZukei* f : container.children) {
+            if (const auto* dimension = dynamic_cast<const TSunpou*>(f))
+                texts.push_back(dimension->GetTextFigure()->GetText().c_str());
+            else if (const auto* insert = dynamic_cast<const TBlock*>(f))
+                EXPECT_TRUE(insert->VisitPlacedCopy(doc.Reference.get(),
+                                                    [&](const TGroup& copy) { self(self, copy); }));
+            else if (const auto* group = dynamic_cast<const TGroup*>(f))
+                self(self, *group);
+        }
+    };
+    doc.ForEachLayer([&](const TGLayar* layer, int) { read(read, *layer); });
+    return texts;
+}
+
+// The ends of the lines and the measured points of the dimensions lying in
+// the layers, and the inserts' places and scales, layer by layer.
+std::vector<double> PlacesOnPaper(const TPageData& doc)
+{
+    std::vector<double> places;
+    doc.ForEachLayer([&](const TGLayar* layer, int) {
+        for (const TZukei* f : layer->children) {
+            const TSen* line = dynamic_cast<const TSen*>(f);
+            if (const auto* dimension = dynamic_cast<const TSunpou*>(f))
+                line = dimension->GetLine();
+            if (line != nullptr)
+                for (const auto& end : line->ends)
+                    places.insert(places.end(), {end.x, end.y});
+            if (const auto* insert = dynamic_cast<const TBlock*>(f))
+                places.insert(places.end(), {insert->GetDx(), insert->GetDy(), insert->GetScaleX()});
+        }
+    });
+    return places;
+}
+
+// A wall (a line) and its dimension drawn with the tools on each layer of a
+// new A3 drawing at 1/100 whose second layer stands at 1/20, beside a
+// dimension in a group and a door whose definition is dimensioned, placed
+// on the second layer; saved. ファイル > 用紙サイズの設定, 縮尺 50: every
+// figure is twice as long on paper, and the drawing states what it stated:
+// each dimension reads as it read (the door's through its insert too), the
+// layers stand at 1/50 and 1/10. One Ctrl+Z gives back the saved bytes.
+// Done again, a new dimension of either wall reads as the old one.
+TEST_F(PageChangesUserTest, ANewPaperScaleKeepsTheLengthsTheDrawingStates)
+{
+    dialogs_.Add([](QDialog& d) {
+        auto& sheet = dynamic_cast<TSheetSizeDlg&>(d);
+        sheet.LabeledEdit1->setText(QStringLiteral("420"));
+        sheet.LabeledEdit2->setText(QStringLiteral("297"));
+        Retype(sheet.ComboBox1, "100");
+        QTest::mouseClick(sheet.OKBtn, Qt::LeftButton);
+    });
+    main_->FileNew1Execute();
+    ASSERT_TRUE(dialogs_.AllStepsUsed());
+    form_ = main_->ActiveForm();
+    ASSERT_NE(form_, nullptr);
+    TPageData& doc = *form_->PageData;
+    ASSERT_EQ(doc.Page->scale, 100);
+    ASSERT_EQ(doc.CurrentLayer()->scale, 100);
+    ASSERT_NE(doc.CreateLayer(1, "B", true, true, true, true, true, 20.0), nullptr);
+    doc.RebuildLayerTable();
+    form_->RefreshLayerTabs();
+    form_->Canvas2d->SetWindow(-20, -20, 120, 80);
+    form_->RedrawView(true);
+    QTabBar* tabs = form_->LayerTabs();
+    ASSERT_EQ(tabs->count(), 2);
+    const auto clickTab = [&](int i) {
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(i).center());
+        ASSERT_EQ(form_->PageData->Page->writeLayer, i) << tabs->currentIndex() << " " << tabs->count();
+    };
+    // The first line of the write layer, a wall from about (x1, y) to
+    // (x2, y), dimensioned from end to end with the dimension tool (right
+    // clicks find the ends).
+    const auto dimensionTheWall = [this](double x1, double x2, double y) {
+        const int before = FigureCount();
+        PressButton(TActionId::DrawSunpouAction);
+        Click(x1, y, Qt::RightButton);
+        Click(x2, y, Qt::RightButton);
+        ASSERT_EQ(FigureCount(), before + 1);
+        const auto* wall = dynamic_cast<const TSen*>(form_->PageData->CurrentLayer()->GetChild(0));
+        const auto* dimension = dynamic_cast<const TSunpou*>(form_->PageData->CurrentLayer()->GetChild(before));
+        ASSERT_NE(wall, nullptr);
+        ASSERT_NE(dimension, nullptr);
+        for (int i = 0; i < 2; ++i) {
+            EXPECT_EQ(dimension->GetLine()->ends[i].x, wall->ends[i].x) << i;
+            EXPECT_EQ(dimension->GetLine()->ends[i].y, wall->ends[i].y) << i;
+        }
+    };
+    const auto wallAndDimension = [&](double x1, double x2, double y) {
+        PressButton(TActionId::DrawLineAction);
+        Click(x1, y);
+        Click(x2, y);
+        ASSERT_EQ(FigureCount(), 1);
+        ASSERT_NO_FATAL_FAILURE(dimensionTheWall(x1, x2, y));
+    };
+    ASSERT_NO_FATAL_FAILURE(wallAndDimension(10, 70, 10));
+    ASSERT_NO_FATAL_FAILURE(clickTab(1));
+    ASSERT_NO_FATAL_FAILURE(wallAndDimension(10, 70, 50));
+    PressButton(TActionId::ModeSelectShapesAction);
+    {
+        auto* group = new TGroup();
+        group->AddChild(Dimension(80, 10, 100, 10, 100));
+        group->UpdateBounds(nullptr);
+        doc.Layers[0]->AddChild(group);
+        doc.Layers[0]->TakeBoundsOfChildren();
+        auto* door = new TGroup();
+        door->SetNo(0);
+        door->SetName("door");
+        door->AddChild(new TSen(0, 0, 9, 0));
+        door->AddChild(Dimension(0, 0, 9, 0, 20));
+        door->UpdateBounds(nullptr);
+        doc.Reference->AddChild(door);
+        auto* insert = new TBlock();
+        insert->SetBlockNo(0);
+        insert->SetDx(80);
+        insert->SetDy(50);
+        insert->UpdateBounds(doc.Reference.get());
+        doc.Layers[1]->AddChild(insert);
+        doc.Layers[1]->TakeBoundsOfChildren();
+        form_->RedrawView(true);
+    }
+    chooser_.AddChoice(Folder() + "walls.vp3");
+    main_->Action(TActionId::FileSaveAs1)->trigger();
+    ASSERT_FALSE(Modified());
+    const std::string saved = DocumentTextWithoutTime(doc);
+    const std::vector<std::string> stated = StatedLengths(doc);
+    // The walls at 1/100 and 1/20, the group's, the door's.
+    ASSERT_EQ(stated.size(), 4u);
+    EXPECT_EQ(stated[1], "2,000.0");
+    EXPECT_EQ(stated[3], "180.0");
+    const std::vector<double> places = PlacesOnPaper(doc);
+    const auto toFifty = [this] {
+        dialogs_.Add([](QDialog& d) {
+            auto& sheet = dynamic_cast<TSheetSizeDlg&>(d);
+            Retype(sheet.ComboBox1, "50");
+            QTest::mouseClick(sheet.OKBtn, Qt::LeftButton);
+        });
+        ASSERT_NO_FATAL_FAILURE(Choose("ファイル(&F)", TActionId::FileNewPerperSizeAction));
+        ASSERT_TRUE(dialogs_.AllStepsUsed());
+    };
+    ASSERT_NO_FATAL_FAILURE(toFifty());
+    EXPECT_TRUE(prompter_.Texts().empty());
+    EXPECT_EQ(StatedLengths(*form_->PageData), stated);
+    {
+        std::vector<double> doubled = places;
+        for (std::size_t i = 0; i < doubled.size(); ++i)
+            doubled[i] *= 2;
+        EXPECT_EQ(PlacesOnPaper(*form_->PageData), doubled);
+    }
+    EXPECT_EQ(form_->PageData->Page->scale, 50);
+    EXPECT_EQ(form_->PageData->Layers[0]->scale, 50);
+    EXPECT_EQ(form_->PageData->Layers[1]->scale, 10);
+    EXPECT_EQ(Utf8(main_->StatusPanel(int(TStatusPanel::LayerScale))->text()), "ﾚｲﾔ 1/10");
+    EXPECT_TRUE(Modified());
+    ASSERT_NO_FATAL_FAILURE(CtrlZ());
+    EXPECT_EQ(DocumentTextWithoutTime(*form_->PageData), saved);
+    EXPECT_EQ(form_->PageData->Layers[1]->scale, 20);
+    EXPECT_EQ(Utf8(main_->StatusPanel(int(TStatusPanel::LayerScale))->text()), "ﾚｲﾔ 1/20");
+
+    // One wall, one length: a wall dimensioned anew under the new scale
+    // reads as its old dimension, on either layer.
+    ASSERT_NO_FATAL_FAILURE(toFifty());
+    ASSERT_NO_FATAL_FAILURE(dimensionTheWall(20, 140, 100));
+    EXPECT_EQ(StatedLengths(*form_->PageData).back(), stated[2]);
+    ASSERT_NO_FATAL_FAILURE(clickTab(0));
+    ASSERT_NO_FATAL_FAILURE(dimensionTheWall(20, 140, 20));
+    EXPECT_EQ(StatedLengths(*form_->PageData)[2], stated[0]);
 }
 
 // The paper changed and the drawing closed from the Window menu: closing

@@ -9,6 +9,9 @@
 #include "dialogs/layerpropertydlg.h"
 #include "dialogs/sheetsizedlg.h"
 #include "dialogs/typedlimitedit.h"
+#include "figures/group.h"
+#include "figures/moji.h"
+#include "figures/sunpou.h"
 #include "platform/prompter.h"
 #include "platform/recordwriter.h"
 #include "platform/scripteddialogs.h"
@@ -323,6 +326,52 @@ TEST_F(PageDialogsUserTest, ALayerScaleThatIsNoPositiveNumberIsRefusedWithTheMes
         EXPECT_EQ(doc.Layers[0]->scale, 50);
         EXPECT_EQ(line->ends[1].x, 20);
     }
+}
+
+// レイヤ > 設定, the first layer's cell clicked and 50 typed over its 1/100:
+// the layer's line, and a dimension of it in a group, are twice as long on
+// paper, and the dimension states the length it stated; Ctrl+Z puts the
+// drawing back.
+TEST_F(PageDialogsUserTest, ANewLayerScaleKeepsTheLengthsItsDimensionsState)
+{
+    TPageData& doc = *form_->PageData;
+    auto* dimension = new TSunpou();
+    dimension->GetLine()->ends[1].x = 10;
+    dimension->sc = 100;
+    dimension->UpdateBounds(nullptr);
+    auto* group = new TGroup();
+    group->AddChild(dimension);
+    group->UpdateBounds(nullptr);
+    doc.Layers[0]->AddChild(group);
+    doc.Layers[0]->TakeBoundsOfChildren();
+    ASSERT_EQ(dimension->GetTextFigure()->GetText(), "1,000.0");
+    const std::string before = undo_bytes::Bytes(doc);
+    dialogs_.Add([](QDialog& d) {
+        auto& list = dynamic_cast<TRefLayerDlg&>(d);
+        QTest::mouseClick(list.Grid(), Qt::LeftButton, {}, list.CellRect(0, 0).center());
+        QTest::mouseClick(list.OKBtn, Qt::LeftButton);
+    });
+    dialogs_.Add([](QDialog& d) {
+        auto& property = dynamic_cast<TLayerPropertyDlg&>(d);
+        property.Edit_Scale->lineEdit()->selectAll();
+        QTest::keyClicks(property.Edit_Scale->lineEdit(), "50");
+        QTest::mouseClick(property.OKBtn, Qt::LeftButton);
+    });
+    QMenu* layerMenu = OpenMenu("レイヤ(&L)");
+    ASSERT_NE(layerMenu, nullptr);
+    ChooseItem(*layerMenu, main_->Action(TActionId::LayerDlgAction));
+    EXPECT_TRUE(dialogs_.AllStepsUsed());
+    EXPECT_TRUE(prompter_.Texts().empty());
+    const TGLayar& layer = *form_->PageData->Layers[0];
+    EXPECT_EQ(layer.scale, 50);
+    ASSERT_EQ(layer.GetCount(), 2);
+    EXPECT_EQ(dynamic_cast<const TSen&>(*layer.GetChild(0)).ends[1].x, 20);
+    const auto& shown = dynamic_cast<const TSunpou&>(*dynamic_cast<const TGroup&>(*layer.GetChild(1)).GetChild(0));
+    EXPECT_EQ(shown.GetLine()->ends[1].x, 20);
+    EXPECT_EQ(shown.sc, 50);
+    EXPECT_EQ(shown.GetTextFigure()->GetText(), "1,000.0");
+    main_->Action(TActionId::EditUndoAction)->trigger();
+    EXPECT_EQ(undo_bytes::Bytes(*form_->PageData), before);
 }
 
 }  // namespace

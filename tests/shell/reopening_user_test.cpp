@@ -6,8 +6,11 @@
 // the drawing beside it has.
 
 #include "mainwindow_fixture.h"
+#include "new_a3_drawing.h"
 #include "picker_clicks.h"
 
+#include "dialogs/layerlistdlg.h"
+#include "dialogs/layerpropertydlg.h"
 #include "document/containerfile.h"
 #include "platform/encoding.h"
 #include "platform/files.h"
@@ -15,9 +18,11 @@
 #include "render/mixstream.h"
 #include "shell/attributebar.h"
 #include "platform/filechooser.h"
+#include "tests/common/document_text.h"
 #include "tests/common/test_support.h"
 #include "tests/formats/jww_fixture.h"
 
+#include <QCheckBox>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
@@ -334,6 +339,121 @@ TEST_F(ReopeningUserTest, APenWidthNoneOfTheTableHoldsStaysTheDrawingsThroughUnd
 
     SaveAs(Path("wide-again.vp3"));
     EXPECT_TRUE(SameDrawing(SavedText(Path("wide-again.vp3")), original));
+}
+
+// A layer the user hid is saved hidden, neither editable nor searchable,
+// and so it stays: through a line drawn on another layer and undone, through
+// opening the drawing saved (which then saves as it was read) and through a
+// line drawn in the drawing opened and undone. The first of three layers
+// hidden by レイヤ非表示 on its line, or from the layer list (表示 unticked
+// in its properties, the third layer locked there, which stays searchable).
+TEST_F(ReopeningUserTest, ALayerSavedHiddenComesBackAndStaysUnsearchable)
+{
+    ScriptedDialogRunner dialogs;
+    ScopedDialogRunner installedDialogs(dialogs);
+    const auto fromTheHideTool = [this] {
+        Choose("参照(&R)", TActionId::GetHideLayerAction);
+        Click(30, 10);
+    };
+    const auto fromTheLayerList = [&] {
+        // A click on the tick box of a layer's property, then OK.
+        const auto untick = [](QCheckBox* TLayerPropertyDlg::*box) {
+            return [box](QDialog& d) {
+                auto& layer = dynamic_cast<TLayerPropertyDlg&>(d);
+                QCheckBox* tick = layer.*box;
+                ASSERT_TRUE(tick->isChecked());
+                QTest::mouseClick(tick, Qt::LeftButton, {}, QPoint(6, tick->height() / 2));
+                ASSERT_FALSE(tick->isChecked());
+                QTest::mouseClick(layer.OKBtn, Qt::LeftButton);
+            };
+        };
+        dialogs.Add([](QDialog& d) {
+            auto& list = dynamic_cast<TRefLayerDlg&>(d);
+            QTest::mouseClick(list.Grid(), Qt::LeftButton, {}, list.CellRect(0, 0).center());
+            QTest::mouseClick(list.Grid(), Qt::LeftButton, {}, list.CellRect(2, 0).center());
+            QTest::mouseClick(list.OKBtn, Qt::LeftButton);
+        });
+        dialogs.Add(untick(&TLayerPropertyDlg::CheckBox_Show));
+        dialogs.Add(untick(&TLayerPropertyDlg::CheckBox_Edit));
+        Choose("レイヤ(&L)", TActionId::LayerDlgAction);
+        EXPECT_TRUE(dialogs.AllStepsUsed());
+    };
+    const struct {
+        const char* name;
+        std::function<void()> hide;
+        bool thirdLocked;
+    } roads[] = {{"hidden by レイヤ非表示", fromTheHideTool, false},
+                 {"hidden from the layer list", fromTheLayerList, true}};
+    // The switches (shown, searchable, editable) of a layer.
+    const auto switches = [](const TChildForm& form, int i) {
+        const TGLayar& layer = *form.PageData->Layers[std::size_t(i)];
+        return std::vector<int>{layer.show, layer.search, layer.edit};
+    };
+    const std::vector<int> hidden{0, 0, 0}, locked{1, 1, 0}, open{1, 1, 1};
+    // A line drawn on the write layer with the line tool, then Ctrl+Z.
+    const auto drawAndUndo = [this](TChildForm& form) {
+        form_ = &form;
+        const int before = FigureCount();
+        PressButton(TActionId::DrawLineAction);
+        Click(10, 60);
+        Click(60, 60);
+        ASSERT_EQ(FigureCount(), before + 1);
+        ASSERT_NO_FATAL_FAILURE(LetTheRulesRun());
+        main_->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(main_.get()));
+        QTest::keyClick(main_.get(), Qt::Key_Z, Qt::ControlModifier);
+        ASSERT_EQ(FigureCount(), before);
+    };
+    int n = 0;
+    for (const auto& road : roads) {
+        SCOPED_TRACE(road.name);
+        const std::string name = "hidden" + std::to_string(++n);
+        form_ = NewA3Drawing(*main_, dialogs);
+        ASSERT_NE(form_, nullptr);
+        TChildForm& drawn = *form_;  // until it is closed
+        drawn.Canvas2d->SetWindow(-20, -20, 120, 80);
+        drawn.RedrawView(true);
+        PressButton(TActionId::DrawLineAction);
+        Click(10, 10);
+        Click(60, 10);
+        Choose("レイヤ(&L)", TActionId::LayerAddAction);
+        Choose("レイヤ(&L)", TActionId::LayerAddAction);
+        ASSERT_EQ(drawn.LayerTabs()->count(), 3);
+        QTest::mouseClick(drawn.LayerTabs(), Qt::LeftButton, {}, drawn.LayerTabs()->tabRect(1).center());
+        ASSERT_EQ(drawn.PageData->Page->writeLayer, 1);
+        PressButton(TActionId::DrawLineAction);
+        Click(10, 40);
+        Click(60, 40);
+        ASSERT_EQ(FigureCount(), 1);
+        road.hide();
+        ASSERT_EQ(switches(drawn, 0), hidden);
+        const std::vector<int> third = road.thirdLocked ? locked : open;
+        EXPECT_EQ(switches(drawn, 2), third);
+        ASSERT_NO_FATAL_FAILURE(drawAndUndo(drawn));
+        EXPECT_EQ(switches(drawn, 0), hidden) << "after a line on another layer undone";
+        EXPECT_EQ(switches(drawn, 2), third);
+
+        SaveAs(Path(name + ".vp3"));
+        const std::string saved = SavedText(Path(name + ".vp3"));
+        const std::size_t windows = main_->DocumentWindows().size();
+        main_->Action(TActionId::FileClose1)->trigger();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_EQ(main_->DocumentWindows().size(), windows - 1) << "closed without a question";
+        TChildForm* opened = Open(Path(name + ".vp3"));
+        ASSERT_NE(opened, nullptr);
+        ASSERT_EQ(main_->DocumentWindows().size(), windows);
+        EXPECT_EQ(switches(*opened, 0), hidden) << "opened";
+        EXPECT_EQ(switches(*opened, 2), third) << "opened";
+        SaveAs(Path(name + "-again.vp3"));
+        EXPECT_TRUE(SameDrawing(SavedText(Path(name + "-again.vp3")), saved));
+        const std::string read = DocumentTextWithoutTime(*opened->PageData);
+        opened->Canvas2d->SetWindow(-20, -20, 120, 80);
+        opened->RedrawView(true);
+        ASSERT_NO_FATAL_FAILURE(drawAndUndo(*opened));
+        EXPECT_EQ(switches(*opened, 0), hidden) << "opened, after a line on another layer undone";
+        EXPECT_EQ(switches(*opened, 2), third);
+        EXPECT_EQ(DocumentTextWithoutTime(*opened->PageData), read);
+    }
 }
 
 }  // namespace
