@@ -277,9 +277,11 @@ public:
     // A current attribute of the page (which new figures take and a save
     // writes) chosen on the attribute toolbar, by a picker or by a main
     // button giving the picker's value: the page takes it, and every
-    // selected figure with it, as one change of the drawing's settings
-    // (PushSettingStep), so that Undo puts the figures and the attribute
-    // back together and a run of picks is one step. The drawing is marked
+    // selected figure with it. With nothing selected it is a change of the
+    // drawing's settings (PushSettingStep), a run of picks one step; with a
+    // selection it changes figures, an edit of its own (PushUndo) that ends
+    // any run, so that one Undo puts the figures and the attribute back
+    // together and no more. The drawing is marked
     // modified; nothing at all happens where nothing is selected and the
     // page holds the value already. A colour is its colour value, a line
     // type its number, a width its millimetres.
@@ -358,10 +360,12 @@ public:
     void GroupSelection(const AnsiString& name);
     void UngroupSelection();
     void ExplodeSelectedBlocks();
-    // The drawing order of the whole drawing: cut lines, then texts, to the
-    // end of their containers' lists (one step each).
+    // The drawing order of the whole drawing: cut lines, texts, or cut
+    // lines and then texts, to the end of their containers' lists, each
+    // command one step, none where nothing moves.
     void BringCutLinesToTop();
     void BringTextsToTop();
+    void BringCutLinesAndTextsToTop();
     // Every selected text becomes one text per character at the end of the
     // write layer; nothing stays selected. With nothing selected only the
     // hint "選択されていません".
@@ -395,10 +399,10 @@ public:
     // "%d 個のパスを開きませんでした。".
     void ClosePaths();
     void OpenPaths();
-    // Split ("パス分割", then "削除"): each selected path becomes one path
+    // Split (one step "パス分割"): each selected path becomes one path
     // per closed sub-path, and one of the nodes after the last closing
-    // node, in the write layer; the sources are deleted. Compose ("パス合成",
-    // then "削除"): the selected paths, closed first, become one closed path
+    // node, in the write layer; the sources are deleted. Compose (one step
+    // "パス合成"): the selected paths, closed first, become one closed path
     // in the write layer, sub-paths in reverse selection order; fewer than
     // two figures selected: "２つ以上の図形を選択してください". Figures other
     // than paths leave the selection; the new paths are not selected; the
@@ -450,7 +454,9 @@ public:
     // Undo came since, nor a save, changes the drawing within that step, so
     // that one Undo puts the whole run back and no amount of switching
     // pushes an edit out of the list. Called only by a change that changes
-    // something, which then marks the drawing modified itself.
+    // something, which then marks the drawing modified itself, and only by
+    // one that changes no figure: a change of figures is an edit, its own
+    // step through PushUndo, which ends the run.
     void PushSettingStep(const AnsiString& caption) override;
     // A command made of several edits (the strip's 複写: a paste, then the
     // transform of what was pasted) is one step to the user: while joined,

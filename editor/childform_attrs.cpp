@@ -142,7 +142,14 @@ void TChildForm::ChooseCurrentAttribute(TCurrentAttribute which, double value)
         return;
     const bool selected = !selection.empty();
     // The snapshot holds the attribute as it was, and the figures with it.
-    PushSettingStep(Sjis(u8"変更"));
+    // Given to a selection, the value changes figures: that is an edit of
+    // its own, never part of a run of setting changes, and it ends the run,
+    // so that Undo takes back the recolour alone. With nothing selected it
+    // is a setting change of the run.
+    if (selected)
+        PushUndo(Sjis(u8"変更"));
+    else
+        PushSettingStep(Sjis(u8"変更"));
     road.take();
     if (selected)
         GivePageValueToSelection(road.give);

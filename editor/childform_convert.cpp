@@ -283,7 +283,9 @@ void TChildForm::SplitPaths()
             for (TZukei* piece : pieces)
                 delete piece;
         }
-        DeleteSelection();
+        // The sources go in the same step: one Undo gives back the path
+        // as it was, never the path beside its pieces.
+        DeleteSelectionUnderSnapshot();
     }
     ShowCursorHint(50, 50, Sjis(u8"再描画しました"));
     RedrawView(false);
@@ -338,7 +340,8 @@ void TChildForm::ComposePaths()
     } else {
         delete composed;
     }
-    DeleteSelection();
+    // The sources go in the same step as the composed path comes.
+    DeleteSelectionUnderSnapshot();
     ShowCursorHint(50, 50, Sjis(u8"再描画しました"));
     RedrawView(false);
 }

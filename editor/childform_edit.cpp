@@ -234,23 +234,38 @@ void TChildForm::ExplodeSelectedBlocks()
 
 // ---------------------------------------------------------- drawing order
 
-void TChildForm::BringCutLinesToTop()
+namespace {
+
+void BringToTop(TChildForm& form, const AnsiString& caption, TFrontMoves (*movesOf)(TGroup&))
 {
-    PushUndo(Sjis(u8"カット線移動"));
+    // Worked out before the step, reading the lists only: a drawing in
+    // that order already moves nothing and takes no step.
+    const TFrontMoves moves = movesOf(*form.PageData->Page);
+    if (moves.empty())
+        return;
+    form.PushUndo(caption);
     // What moves is drawn anew where it lies.
     TList moved;
-    PageData->ReorderLists(CutLinesToFrontMoves(*PageData->Page), &moved);
-    NoteChangedFigures(moved);
-    RedrawReordered(*this);
+    form.PageData->ReorderLists(moves, &moved);
+    form.NoteChangedFigures(moved);
+    RedrawReordered(form);
 }
 
-void TChildForm::BringTextsToTop()
+}  // namespace
+
+void TChildForm::BringCutLinesToTop() { BringToTop(*this, Sjis(u8"カット線移動"), CutLinesToFrontMoves); }
+
+void TChildForm::BringTextsToTop() { BringToTop(*this, Sjis(u8"文字移動"), TextsToFrontMoves); }
+
+void TChildForm::BringCutLinesAndTextsToTop()
 {
-    PushUndo(Sjis(u8"文字移動"));
-    TList moved;
-    PageData->ReorderLists(TextsToFrontMoves(*PageData->Page), &moved);
-    NoteChangedFigures(moved);
-    RedrawReordered(*this);
+    // One command: the texts' moves join the cut lines' step, so that one
+    // Undo gives back the order as it was before both.
+    const std::uint64_t steps = undoStepsTaken_;
+    BringCutLinesToTop();
+    JoinStepsToNewest(undoStepsTaken_ != steps);
+    BringTextsToTop();
+    JoinStepsToNewest(false);
 }
 
 void TChildForm::OrderSelectionTop() { OrderSelection(true); }

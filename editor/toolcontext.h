@@ -175,7 +175,8 @@ public:
     // ------------------------------------------------------ undo, redraw
     virtual void PushUndo(const AnsiString& caption) = 0;
     // The step of a change of the drawing's settings: a run of them with
-    // no other step between is one step (TChildForm::PushSettingStep).
+    // no other step between is one step (TChildForm::PushSettingStep); a
+    // change of figures is never one of them.
     virtual void PushSettingStep(const AnsiString& caption) = 0;
     virtual void EnableUndo(bool on) = 0;
     virtual void EnableRedo(bool on) = 0;

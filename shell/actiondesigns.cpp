@@ -158,8 +158,7 @@ constexpr TActionCommand ReleaseBlocks = Forwarded<kUnchecksAfter, &TChildForm::
 constexpr TActionCommand OrderTop = Forwarded<kUnchecksAfter, &TChildForm::OrderSelectionTop>;
 constexpr TActionCommand OrderBottom = Forwarded<kUnchecksAfter, &TChildForm::OrderSelectionBottom>;
 constexpr TActionCommand TextsToTop = Forwarded<kUnchecksAfter, &TChildForm::BringTextsToTop>;
-constexpr TActionCommand CutLinesAndTextsToTop =
-    Forwarded<kUnchecksAfter, &TChildForm::BringCutLinesToTop, &TChildForm::BringTextsToTop>;
+constexpr TActionCommand CutLinesAndTextsToTop = Forwarded<kUnchecksAfter, &TChildForm::BringCutLinesAndTextsToTop>;
 constexpr TActionCommand SplitTexts = Forwarded<kUnchecksAfter, &TChildForm::SplitSelectedTexts>;
 constexpr TActionCommand EnlargeTexts = Forwarded<kUnchecksFirst, &TChildForm::EnlargeTexts>;
 constexpr TActionCommand ShrinkTexts = Forwarded<kUnchecksFirst, &TChildForm::ShrinkTexts>;

@@ -471,7 +471,7 @@ TEST_F(SelectionCommandsTest, ComposeNeedsTwoFigures)
     EXPECT_EQ(form->UndoCount(), steps);
 }
 
-TEST_F(SelectionCommandsTest, TwoOpenPathsComposeIntoOneClosedPathInTwoSteps)
+TEST_F(SelectionCommandsTest, TwoOpenPathsComposeIntoOneClosedPathInOneStep)
 {
     TDPath* a = AddPath({Node(0, 0, 0), Node(10, 0, 1), Node(10, 10, 1)});
     TDPath* b = AddPath({Node(20, 0, 0), Node(30, 0, 1), Node(30, 10, 1)});
@@ -497,9 +497,7 @@ TEST_F(SelectionCommandsTest, TwoOpenPathsComposeIntoOneClosedPathInTwoSteps)
     EXPECT_TRUE(form->PageData->Selection.empty());
     EXPECT_EQ(Hint(), Sjis(u8"再描画しました"));
     form->Undo();
-    EXPECT_EQ(All<TDPath>().size(), 3u) << "the sources and the composed path";
-    form->Undo();
-    EXPECT_EQ(Bytes(*form->PageData), first);
+    EXPECT_EQ(Bytes(*form->PageData), first) << "one Undo: the sources back, the composed path gone";
 }
 
 TEST_F(SelectionCommandsTest, SplitGivesEachClosedSubPathAndTheOpenRest)
@@ -523,9 +521,7 @@ TEST_F(SelectionCommandsTest, SplitGivesEachClosedSubPathAndTheOpenRest)
     }
     EXPECT_TRUE(form->PageData->Selection.empty());
     form->Undo();
-    EXPECT_EQ(All<TDPath>().size(), 4u);
-    form->Undo();
-    EXPECT_EQ(Bytes(*form->PageData), first);
+    EXPECT_EQ(Bytes(*form->PageData), first) << "one Undo: the path back, its pieces gone";
 }
 
 // ------------------------------------------------------------------ tidying

@@ -28,10 +28,12 @@
 
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cmath>
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -242,7 +244,8 @@ protected:
         host.options.graphEdgeElementChosen = true;
         form->RedrawView(true);
     }
-    void Select(std::initializer_list<TZukei*> figures)
+    void Select(std::initializer_list<TZukei*> figures) { Select(std::vector<TZukei*>(figures)); }
+    void Select(const std::vector<TZukei*>& figures)
     {
         form->PageData->DeselectAll();
         for (TZukei* f : figures) {
@@ -331,6 +334,22 @@ TEST_F(UndoBytesToolsTest, UndoGivesBackTheBytesBeforeEachCommandAndTool)
         AddToLayer(p);
         return p;
     };
+    // The nth of 21 small triangles along y = 60, closed or left open,
+    // added to a path (a new one in the write layer when none is given).
+    const auto piece = [this](int n, bool closed, TDPath* into = nullptr) {
+        TDPath* p = into != nullptr ? into : new TDPath();
+        const double x = 4.0 * n;
+        for (const XY& v : {XY{x, 60}, XY{x + 3, 60}, XY{x + 3, 63}}) {
+            TDPointInfo node;
+            node.x = v.x, node.y = v.y, node.kind = v.x == x ? 0 : 1, node.closeFlag = closed && v.y == 63 ? 1 : 0;
+            p->AddNode(node);
+        }
+        if (into == nullptr) {
+            p->closed = closed ? 1 : 0;
+            AddToLayer(p);
+        }
+        return p;
+    };
     const auto writeLines = [this] {
         form->PageData->Page->penColor = lineA->penColor;
         form->PageData->Page->lineType = lineA->lineType;
@@ -362,6 +381,17 @@ TEST_F(UndoBytesToolsTest, UndoGivesBackTheBytesBeforeEachCommandAndTool)
          [this] { form->OrderSelectionBottom(); }},
         {"texts to the top", none, [this] { form->BringTextsToTop(); }},
         {"cut lines to the top", none, [this] { form->BringCutLinesToTop(); }},
+        // One command that moves both: one step.
+        {"cut lines and texts to the top",
+         [this] {
+             AddToLayer(MakeCutLine());
+             AddToLayer(new TSen(0, 50, 10, 50));
+         },
+         [this] {
+             const std::uint64_t steps = form->UndoStepsTaken();
+             form->BringCutLinesAndTextsToTop();
+             EXPECT_EQ(form->UndoStepsTaken(), steps + 1);
+         }},
         {"text split", [this] { Select({text}); }, [this] { form->SplitSelectedTexts(); }},
         {"mirror move", [this] { Select({deep, circle}); },
          [this] {
@@ -625,18 +655,34 @@ TEST_F(UndoBytesToolsTest, UndoGivesBackTheBytesBeforeEachCommandAndTool)
         {"arcs to polygons", [this] { Select({circle, lineA}); }, [this] { form->ConvertArcsToPolygons(); }},
         {"paths closed", [&] { Select({path(false)}); }, [this] { form->ClosePaths(); }},
         {"paths opened", [&] { Select({path(true)}); }, [this] { form->OpenPaths(); }},
-        {"paths split",
+        // One command, one step: never the sources beside what they became.
+        {"a path of 21 pieces split",
          [&] {
-             TDPath* two = path(true);
-             for (const XY& v : {XY{80, 15}, XY{90, 15}, XY{90, 25}}) {
-                 TDPointInfo n;
-                 n.x = v.x, n.y = v.y, n.kind = v.x == 80 ? 0 : 1, n.closeFlag = v.y == 25 ? 1 : 0;
-                 two->AddNode(n);
-             }
-             Select({two, lineA});
+             TDPath* whole = piece(0, true);
+             for (int n = 1; n < 21; ++n)
+                 piece(n, true, whole);
+             whole->UpdateBounds(nullptr);
+             Select({whole, lineA});
          },
-         [this] { form->SplitPaths(); }, 2},
-        {"paths composed", [&] { Select({path(false), path(true)}); }, [this] { form->ComposePaths(); }, 2},
+         [this] {
+             form->SplitPaths();
+             EXPECT_EQ(std::count_if(Layer().children.begin(), Layer().children.end(),
+                                     [](const TZukei* f) { return dynamic_cast<const TDPath*>(f) != nullptr; }),
+                       21);
+         }},
+        {"21 paths composed",
+         [&] {
+             std::vector<TZukei*> paths;
+             for (int n = 0; n < 21; ++n)
+                 paths.push_back(piece(n, n % 2 == 0));
+             Select(paths);
+         },
+         [this] {
+             form->ComposePaths();
+             EXPECT_EQ(std::count_if(Layer().children.begin(), Layer().children.end(),
+                                     [](const TZukei* f) { return dynamic_cast<const TDPath*>(f) != nullptr; }),
+                       1);
+         }},
         {"lines tidied",
          [&] {
              writeLines();

@@ -30,6 +30,7 @@
 #include <QMenu>
 #include <QTimer>
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -318,8 +319,15 @@ TEST_F(EditCommandsUserTest, EachForwardingCommandRunsMarksAndEndsTheInterrupts)
         a_->PushUndo("setup");
         for (TZukei* f : Layer(a_).children)
             Select(a_, f);
-        // A line above them, which the top brings them over.
-        if (row.action == A::EditOrderTopAction)
+        // A line above them, which the top brings them over; for the texts
+        // and cut lines to the top a cut line under it too: both move.
+        if (row.action == A::EditOrderTopCutLineAction) {
+            TSen* cut = NewLine(20, 30, 30, 30);
+            cut->SetLineType(10);
+            Layer(a_).AddChild(cut);
+        }
+        if (row.action == A::EditOrderTopAction || row.action == A::EditOrderTopMojiAction ||
+            row.action == A::EditOrderTopCutLineAction)
             Layer(a_).AddChild(NewLine(20, 20, 30, 30));
         Doc(a_).Page->modified = 0;
         const int before = a_->UndoCount();
@@ -338,8 +346,6 @@ TEST_F(EditCommandsUserTest, EachForwardingCommandRunsMarksAndEndsTheInterrupts)
         // texts' size changed.
         if (row.action == A::EditUndoAction)
             EXPECT_EQ(a_->UndoCount(), before - 1) << name;
-        else if (row.action == A::EditOrderTopCutLineAction)
-            EXPECT_EQ(a_->UndoCount(), before + 2) << name;
         else if (row.action == A::EditTextUpAction || row.action == A::EditTextDownAction)
             EXPECT_NE(text->charHeight, height) << name;
         else
@@ -354,7 +360,8 @@ TEST_F(EditCommandsUserTest, EachForwardingCommandRunsMarksAndEndsTheInterrupts)
     }
 }
 
-TEST_F(EditCommandsUserTest, TextsAndCutLinesComeToTheTopOfTheWholeDrawingInTwoSteps)
+// One command, one step: one Undo gives back the order before both moves.
+TEST_F(EditCommandsUserTest, TextsAndCutLinesComeToTheTopOfTheWholeDrawingInOneStep)
 {
     auto* text = new TMoji();
     text->text = "t";
@@ -365,9 +372,15 @@ TEST_F(EditCommandsUserTest, TextsAndCutLinesComeToTheTopOfTheWholeDrawingInTwoS
     Layer(a_).AddChild(cut);
     TSen* plain = NewLine(0, 5, 10, 5);
     Layer(a_).AddChild(plain);
+    const std::uint64_t steps = a_->UndoStepsTaken();
     Trigger(A::EditOrderTopCutLineAction);
     EXPECT_EQ(Layer(a_).children, (TList{plain, cut, text}));
-    EXPECT_EQ(a_->UndoCount(), 2);
+    EXPECT_EQ(a_->UndoStepsTaken(), steps + 1);
+    Trigger(A::EditUndoAction);
+    ASSERT_EQ(Layer(a_).GetCount(), 3);
+    EXPECT_EQ(dynamic_cast<TMoji*>(Layer(a_).children[0])->text, "t");
+    EXPECT_EQ(Layer(a_).children[1]->GetLineType(), 10);
+    EXPECT_EQ(Layer(a_).children[2]->GetLineType(), 1);
 }
 
 TEST_F(EditCommandsUserTest, AGroupTakesTheTypedNameOrNoneWhenCancelled)

@@ -4,7 +4,8 @@
 // write other bytes than the file holds, the drawing is marked modified, so
 // that closing it asks, and one Undo puts those bytes back; wherever it
 // would write the same bytes, the drawing is not marked and Undo holds the
-// steps it held, so that a command with nothing to do pushes no edit out.
+// steps it held, so that a command with nothing to do pushes no edit out;
+// and no command takes more than one step.
 
 #include "mainwindow_fixture.h"
 
@@ -29,6 +30,7 @@
 #include <QPushButton>
 
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -220,7 +222,7 @@ protected:
 
 TEST_F(SavedChangesTableTest, EveryCommandThatChangesWhatASaveWritesMarksTheDrawingAndIsOneUndoStep)
 {
-    std::vector<std::string> changing, forgetting, notOneStep, markingNothing, steppingNothing;
+    std::vector<std::string> changing, forgetting, notOneStep, manySteps, markingNothing, steppingNothing;
     for (const TActionRow& row : ActionRows()) {
         if (WhyNotRun(row.id) != nullptr)
             continue;
@@ -237,12 +239,17 @@ TEST_F(SavedChangesTableTest, EveryCommandThatChangesWhatASaveWritesMarksTheDraw
         const int steps = form->UndoCount();
         ASSERT_NO_FATAL_FAILURE(Prepare(row.id));
         ASSERT_NO_FATAL_FAILURE(LetTheRulesRun());
+        const std::uint64_t taken = form->UndoStepsTaken();
         main_->Action(row.id)->trigger();
         QCoreApplication::processEvents();
         // A picker left up goes as a click elsewhere would take it down.
         while (QWidget* popup = QApplication::activePopupWidget())
             popup->close();
         ASSERT_EQ(main_->ActiveForm(), form);
+        // One command, one step: a second would leave, after one Undo, a
+        // drawing between the two that the user never had.
+        if (form->UndoStepsTaken() - taken > 1)
+            manySteps.push_back(name);
         if (SavedBytes(*form->PageData) != saved) {
             changing.push_back(name);
             if (form->PageData->Page->modified == 0) {
@@ -274,6 +281,7 @@ TEST_F(SavedChangesTableTest, EveryCommandThatChangesWhatASaveWritesMarksTheDraw
     };
     EXPECT_TRUE(forgetting.empty()) << "marked nothing:" << names(forgetting);
     EXPECT_TRUE(notOneStep.empty()) << "not put back by one Undo:" << names(notOneStep);
+    EXPECT_TRUE(manySteps.empty()) << "took more than one Undo step:" << names(manySteps);
     EXPECT_TRUE(markingNothing.empty()) << "changed nothing but marked:" << names(markingNothing);
     EXPECT_TRUE(steppingNothing.empty()) << "changed nothing but took an Undo step:" << names(steppingNothing);
     // The table reaches the commands it is about.

@@ -78,6 +78,33 @@ protected:
         ASSERT_NO_FATAL_FAILURE(BackFromADialog());
         ASSERT_NO_FATAL_FAILURE(LetTheRulesRun());
     }
+    // A new drawing on an A3 sheet: in the first layer two black lines,
+    // along y = 10 and y = 20 from x = 10 to 60, and two black texts "ab"
+    // 4 mm high at x = 80, y = 10 and 20; a second layer "B" holding a red
+    // dashed line along y = 40; saved as the name given.
+    void DrawLinesAndTextsAndSave(const std::string& name)
+    {
+        form_ = NewA3Drawing(*main_, dialogs_);
+        ASSERT_NE(form_, nullptr);
+        TPageData& doc = *form_->PageData;
+        ASSERT_NE(doc.CreateLayer(1, "B", true, true, true, true, true, 1.0), nullptr);
+        doc.RebuildLayerTable();
+        doc.Page->writeLayer = 1;
+        ASSERT_NE(doc.AddLine(10, 40, 60, 40, 0x0000FF, 3), nullptr);
+        doc.Page->writeLayer = 0;
+        for (const double y : {10.0, 20.0}) {
+            ASSERT_NE(doc.AddLine(10, y, 60, y, 0, 1), nullptr);
+            ASSERT_NE(doc.AddText(80, y, "ab", 4, 4, 0, 0, "IPAGothic", 0), nullptr);
+        }
+        form_->RefreshLayerTabs();
+        form_->Canvas2d->SetWindow(-20, -20, 120, 80);
+        form_->RedrawView(true);
+        chooser_.AddChoice(Folder() + name.c_str());
+        main_->Action(TActionId::FileSaveAs1)->trigger();
+        ASSERT_FALSE(Modified());
+        ASSERT_NO_FATAL_FAILURE(BackFromADialog());
+        ASSERT_NO_FATAL_FAILURE(LetTheRulesRun());
+    }
     // The main window active again once a dialog has gone, as the window
     // manager makes it (the test's display leaves none active).
     void BackFromADialog()
@@ -199,6 +226,28 @@ protected:
              }},
         };
     }
+    struct Picker {
+        const char* name;
+        std::function<QToolButton*()> button;
+        std::function<TAttributePopup&()> popup;
+        int first;  // the item picked first, the next ones after it
+        bool texts;  // given to texts rather than lines
+    };
+    std::vector<Picker> Pickers()
+    {
+        return {
+            {"pen colour", [this] { return Bar().AttrPenColorSettingButton; },
+             [this]() -> TAttributePopup& { return *Bar().PopupColorDlg(); }, 18, false},
+            {"brush colour", [this] { return Bar().AttrBrushColorSettingButton; },
+             [this]() -> TAttributePopup& { return *Bar().PopupColorDlg(); }, 21, false},
+            {"font colour", [this] { return Bar().AttrFontColorSettingButton; },
+             [this]() -> TAttributePopup& { return *Bar().PopupColorDlg(); }, 25, true},
+            {"line type", [this] { return Bar().AttrPenStyleSettingButton; },
+             [this]() -> TAttributePopup& { return *Bar().PopupLineStyleDlg(); }, 2, false},
+            {"pen width", [this] { return Bar().AttrPenWidthSettingButton; },
+             [this]() -> TAttributePopup& { return *Bar().PopupLineWidthDlg(); }, 3, false},
+        };
+    }
     // The pickers hold what the page of the drawing in front holds.
     void ExpectThePickersShowThePage()
     {
@@ -234,34 +283,12 @@ TEST_F(SettingRunsUserTest, ARunOfSettingChangesIsOneUndoStepBehindTheEditBefore
         {"the first tab dragged onto the second", [this](int) { DragTab(0, 1); }, true},
         {"the attribute pick with Shift", [this](int n) { ShiftPick(n % 2 == 0 ? 40 : 10); }, true},
     };
-    struct Picker {
-        const char* name;
-        std::function<QToolButton*()> button;
-        std::function<TAttributePopup&()> popup;
-        int first;  // the item picked first, the next ones after it
-    };
-    const Picker pickers[] = {
-        {"pen colour", [this] { return Bar().AttrPenColorSettingButton; },
-         [this]() -> TAttributePopup& { return *Bar().PopupColorDlg(); }, 18},
-        {"brush colour", [this] { return Bar().AttrBrushColorSettingButton; },
-         [this]() -> TAttributePopup& { return *Bar().PopupColorDlg(); }, 21},
-        {"font colour", [this] { return Bar().AttrFontColorSettingButton; },
-         [this]() -> TAttributePopup& { return *Bar().PopupColorDlg(); }, 25},
-        {"line type", [this] { return Bar().AttrPenStyleSettingButton; },
-         [this]() -> TAttributePopup& { return *Bar().PopupLineStyleDlg(); }, 2},
-        {"pen width", [this] { return Bar().AttrPenWidthSettingButton; },
-         [this]() -> TAttributePopup& { return *Bar().PopupLineWidthDlg(); }, 3},
-    };
-    for (const bool selected : {false, true})
-        for (const Picker& p : pickers)
-            rows.push_back({std::string("the ") + p.name + " picked" + (selected ? " on everything" : ""),
-                            [this, p, selected](int n) {
-                                if (selected && n == 0) {
-                                    ASSERT_NO_FATAL_FAILURE(SelectEverything());
-                                }
-                                ASSERT_NO_FATAL_FAILURE(Pick(p.button(), p.popup(), p.first + n));
-                            },
-                            true});
+    // With nothing selected; a pick on a selection changes figures, each
+    // one a step of its own (EachPickOnASelectionIsAStepOfItsOwn).
+    for (const Picker& p : Pickers())
+        rows.push_back({std::string("the ") + p.name + " picked",
+                        [this, p](int n) { ASSERT_NO_FATAL_FAILURE(Pick(p.button(), p.popup(), p.first + n)); },
+                        true});
     int saved = 0;
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -280,6 +307,97 @@ TEST_F(SettingRunsUserTest, ARunOfSettingChangesIsOneUndoStepBehindTheEditBefore
         }
         ASSERT_NO_FATAL_FAILURE(CtrlZ());
         EXPECT_EQ(FirstLayerFigures(), 0);
+    }
+}
+
+// A picker's value given to a selection changes figures: each such pick is
+// an edit of its own, never part of a run of setting changes, and one
+// Ctrl+Z takes back exactly the last command. Each row is a series of
+// commands, each of which changes the drawing; Ctrl+Z after them gives
+// back, one by one, the drawing as each command before found it.
+TEST_F(SettingRunsUserTest, EachPickOnASelectionIsAStepOfItsOwn)
+{
+    // Two black lines (y = 10 and 20) and two black texts (at x = 80, y = 10
+    // and 20) in the first layer, a red dashed line (y = 40) in "B".
+    const auto selectAt = [this](double x, double y) {
+        ASSERT_NO_FATAL_FAILURE(LetTheRulesRun());
+        ASSERT_NO_FATAL_FAILURE(PressButton(TActionId::ModeSelectShapesAction));
+        Click(x, y);
+        ASSERT_EQ(form_->PageData->Selection.size(), 1u) << "at " << x << ", " << y;
+    };
+    // The nth figure (0 or 1) that picker gives its values to, selected,
+    // then the picker's item.
+    const auto pickOn = [this, selectAt](const Picker& p, int nth, int item) {
+        return Command{std::string("the ") + (p.texts ? "text" : "line") + " at y = " + std::to_string(10 + 10 * nth) +
+                           " selected, the " + p.name + " picked",
+                       [this, selectAt, p, nth, item] {
+                           ASSERT_NO_FATAL_FAILURE(p.texts ? selectAt(81, 10 + 10 * nth + 1) : selectAt(30, 10 + 10 * nth));
+                           ASSERT_NO_FATAL_FAILURE(Pick(p.button(), p.popup(), item));
+                       }};
+    };
+    const Picker pen = Pickers().front();
+    ASSERT_STREQ(pen.name, "pen colour");
+    const Command tabClicked{"the tab of \"B\" clicked", [this] { ClickTab(1); }};
+    const Command penOnNothing{"a pen colour picked with nothing selected", [this, pen] {
+                                   ASSERT_NO_FATAL_FAILURE(PressButton(TActionId::ModeSelectShapesAction));
+                                   Click(100, 70);
+                                   ASSERT_TRUE(form_->PageData->Selection.empty());
+                                   ASSERT_NO_FATAL_FAILURE(Pick(pen.button(), pen.popup(), 27));
+                               }};
+    const Command shiftPicked{"the attribute pick with Shift on \"B\"'s line", [this] { ShiftPick(40); }};
+    const Command penButtonOnTheSecondLine{"the second line selected, the pen colour button", [this, selectAt] {
+                                               ASSERT_NO_FATAL_FAILURE(selectAt(30, 20));
+                                               ASSERT_NO_FATAL_FAILURE(LetTheRulesRun());
+                                               QTest::mouseClick(Bar().AttrPenColorButton, Qt::LeftButton);
+                                           }};
+    struct Row {
+        std::string name;
+        std::vector<Command> commands;
+    };
+    std::vector<Row> rows;
+    for (const Picker& p : Pickers()) {
+        rows.push_back({std::string("the ") + p.name + " picked on two figures, each selected in turn",
+                        {pickOn(p, 0, p.first), pickOn(p, 1, p.first + 1)}});
+        rows.push_back({std::string("the ") + p.name + " picked twice on everything",
+                        {{"everything selected, a pick",
+                          [this, p] {
+                              ASSERT_NO_FATAL_FAILURE(SelectEverything());
+                              ASSERT_NO_FATAL_FAILURE(Pick(p.button(), p.popup(), p.first));
+                          }},
+                         {"a second pick", [this, p] {
+                              ASSERT_FALSE(form_->PageData->Selection.empty());
+                              ASSERT_NO_FATAL_FAILURE(Pick(p.button(), p.popup(), p.first + 1));
+                          }}}});
+    }
+    rows.push_back({"a tab clicked, then a recolour of a selection", {tabClicked, pickOn(pen, 0, 18)}});
+    rows.push_back({"a recolour of a selection, then a tab clicked", {pickOn(pen, 0, 18), tabClicked}});
+    rows.push_back({"a pick with nothing selected, then a recolour of a selection", {penOnNothing, pickOn(pen, 0, 18)}});
+    rows.push_back({"a recolour of a selection, then a pick with nothing selected", {pickOn(pen, 0, 18), penOnNothing}});
+    rows.push_back({"the attribute pick, then a recolour of a selection", {shiftPicked, pickOn(pen, 0, 18)}});
+    rows.push_back({"a recolour, then the pen colour button on another line",
+                    {pickOn(pen, 0, 18), penButtonOnTheSecondLine}});
+    int saved = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_NO_FATAL_FAILURE(DrawLinesAndTextsAndSave("picks" + std::to_string(++saved) + ".vp3"));
+        std::vector<std::string> before{DocumentTextWithoutTime(*form_->PageData)};
+        for (const Command& command : row.commands) {
+            SCOPED_TRACE(command.name);
+            ASSERT_NO_FATAL_FAILURE(command.command());
+            const std::string after = DocumentTextWithoutTime(*form_->PageData);
+            ASSERT_NE(after, before.back()) << "the command changes the drawing";
+            before.push_back(after);
+        }
+        EXPECT_TRUE(Modified());
+        before.pop_back();
+        while (!before.empty()) {
+            SCOPED_TRACE("Ctrl+Z taking back " + row.commands[before.size() - 1].name);
+            ASSERT_NO_FATAL_FAILURE(CtrlZ());
+            EXPECT_EQ(DocumentTextWithoutTime(*form_->PageData), before.back());
+            EXPECT_EQ(Tabs()->currentIndex(), form_->PageData->Page->writeLayer);
+            ExpectThePickersShowThePage();
+            before.pop_back();
+        }
     }
 }
 
@@ -452,6 +570,9 @@ TEST_F(SettingRunsUserTest, ACommandThatChangesNothingMarksNothingAndTakesNoStep
         {"レイヤ > 書き込みレイヤをひとつ前へ, the write layer first",
          [this] { Choose("レイヤ(&L)", TActionId::LayerAfterAction); }},
         {"the write layer's tab clicked", [this] { ClickTab(0); }},
+        {"編集 > 文字を前面に移動, no text", [this] { Choose("編集(&E)", TActionId::EditOrderTopMojiAction); }},
+        {"編集 > 文字・カット線を前面に移動, no text nor cut line",
+         [this] { Choose("編集(&E)", TActionId::EditOrderTopCutLineAction); }},
         {"the tab menu's 削除, cancelled",
          [this] {
              prompter_.AddAnswer(MessageResult::Cancel);
