@@ -817,6 +817,27 @@ bool TChildForm::StepToolBack()
     return false;
 }
 
+void TChildForm::GiveUpToolInput()
+{
+    // Where a window activated again gives the input up at once, so does
+    // Escape; elsewhere the tool steps back as Undo steps it, point by
+    // point and interrupt by interrupt, until Undo would take back the
+    // drawing's last step there, or nothing steps back further. A tool
+    // holds at most its point list's worth of steps.
+    if (ToolRow(ToolMode).activation)
+        ReissueToolPrompt();
+    constexpr int kMostSteps = 256;
+    for (int n = 0; n < kMostSteps; ++n) {
+        const TToolUndo undo = ToolRow(ToolMode).undo;
+        if (undo != TToolUndo::StepBack && undo != TToolUndo::EndInterrupt)
+            return;
+        const int mode = ToolMode, points = InputBufferCount, depth = InterruptDepth;
+        StepToolBack();
+        if (ToolMode == mode && InputBufferCount == points && InterruptDepth == depth)
+            return;
+    }
+}
+
 
 void TChildForm::SetStripValue(TOptionStrip strip, TStripValue value, double number)
 {

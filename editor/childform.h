@@ -154,6 +154,9 @@ public:
     // Undo's first stage; true when the document snapshot is to be
     // restored.
     bool StepToolBack();
+    // Escape: the input the tool holds given up, the tool waiting where
+    // Undo takes back the drawing's last step.
+    void GiveUpToolInput();
     // A multi-point tool's step back by one point: to its first step with
     // the first prompt when at most one point was entered, otherwise the
     // same step with the later prompt (anchorRubber: the rubber band

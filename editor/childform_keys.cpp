@@ -1,8 +1,8 @@
 // Keys of a document window, as they come up and only when they went down
 // in it: Enter does what the current mode's row says (the end of a
 // multi-point input, the option bar's transform of the selection); arrows
-// pan; Delete, Tab and Shift+Tab run the main window's commands; Shift+Esc
-// reaches a waiting macro.
+// pan; Delete, Tab and Shift+Tab run the main window's commands; Escape
+// gives up the input a tool holds; Shift+Esc reaches a waiting macro.
 
 #include "editor/childform.h"
 
@@ -149,6 +149,10 @@ void TChildForm::FormKeyUp(int key, Qt::KeyboardModifiers shift)
             if (host_.macros != nullptr)
                 host_.macros->RunMacroFile(this, MacroFile, TMacroRunKind::Full);
             MacroKey = 0;
+        } else if (none) {
+            // The point a tool waits with goes, so that Ctrl+Z next takes
+            // back the figure drawn last rather than that point.
+            GiveUpToolInput();
         }
         break;
     default:

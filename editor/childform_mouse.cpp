@@ -321,7 +321,9 @@ void TChildForm::SCMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, 
         FirstClickPending = false;
         GestureLength = 0.0;
         LeftDown = RightDown = false;
-        if (!ToolRow(ToolMode).marksItself)
+        // A click that no handler takes changes nothing.
+        const TToolRow& row = ToolRow(ToolMode);
+        if (row.click && !row.marksItself)
             PageData->Page->modified = 1;
         // The tools see the point where the button went down, in world
         // units; its pixel stays with it for hints and searches.

@@ -371,5 +371,10 @@ void RegisterFigureTools(TToolTable& t)
         .Band(TRubberKind::PrintFrame)
         .MarksItself()
         .Click(PrintOriginClick);
-    t.Add(tmPrintFrame).Set(TActionId::PrintFrameShowAction, kPromptSelectShapes, TOptionStrip::Print).NoClick();
+    // Undo takes back the drawing's last step, the window the frame
+    // placed among them; a click changes nothing.
+    t.Add(tmPrintFrame)
+        .Set(TActionId::PrintFrameShowAction, kPromptSelectShapes, TOptionStrip::Print)
+        .UndoRestores()
+        .NoClick();
 }

@@ -277,8 +277,10 @@ void RegisterGraphTools(TToolTable& t)
         .Band(TRubberKind::LineToCursor, GraphBand)
         .UndoStepsTo(tmGraphEdgeStart, u8"要素点を指定してください。<L>任意点 <R>検索点", true, true)
         .Click(EdgeEndClick);
+    // It holds no input: Undo takes back the drawing's last step.
     t.Add(tmGraphInsert)
         .Set(TActionId::DrawGraphAction, u8"要素を指定してください。<L>任意点 <R>検索点", TOptionStrip::GraphEdit)
+        .UndoRestores()
         .NoClick();
     t.Add(tmGraphDeleteVertex)
         .Set(TActionId::DeleteVertexAction, kPromptDelete, TOptionStrip::GraphEdit)

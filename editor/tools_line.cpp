@@ -613,8 +613,10 @@ void RegisterLineTools(TToolTable& t)
         .Click(PolyBezierNextClick)
         .OnEnter(FinishPolyBezier)
         .FinishedBy(FinishPolyBezierInput);
+    // It holds no input: Undo takes back the drawing's last step.
     t.Add(tmFreehandCurve)
         .Set(TActionId::DrawTePolyBezierAction, u8"端点Ａを指定してください。<L>任意点 <R>検索点", TOptionStrip::Line)
+        .UndoRestores()
         .NoClick();
 
     // The dimension tools bring their strip up as the strips stand.

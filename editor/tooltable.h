@@ -163,7 +163,8 @@ struct TToolRow {
     bool middleButton = false;
     // A click marks the drawing modified only where its handler changes
     // it (and marks it so): the queries, which mostly read. Elsewhere
-    // every click marks it.
+    // every click a handler takes marks it; one that no handler takes
+    // changes nothing and marks nothing.
     bool marksItself = false;
     // The base point is what a click sets in this step: its marker shows
     // over the picture.

@@ -178,7 +178,8 @@ TEST_F(ToolFrameTest, AnArmedAPointTakesTheFirstClickAndTheNextEntersTheMidpoint
     ExpectLine(LineAt(0), 15, 20, 40, 20, "line from the midpoint");
 }
 
-TEST_F(ToolFrameTest, ClicksInModesWithoutHandlerOnlyMarkTheDocumentModified)
+// Such a click changes nothing, so it marks nothing either.
+TEST_F(ToolFrameTest, ClicksInModesWithoutHandlerLeaveTheDocumentUnmarked)
 {
     const struct {
         int mode;
@@ -193,7 +194,7 @@ TEST_F(ToolFrameTest, ClicksInModesWithoutHandlerOnlyMarkTheDocumentModified)
         for (Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton}) {
             form->PageData->Page->modified = 0;
             Click(10, 10, button);
-            EXPECT_EQ(form->PageData->Page->modified, 1) << m.mode;
+            EXPECT_EQ(form->PageData->Page->modified, 0) << m.mode;
             EXPECT_EQ(ToolMode, m.mode);
             EXPECT_EQ(ToolPrompt, "p");
             EXPECT_EQ(FigureCount(*form), 0);

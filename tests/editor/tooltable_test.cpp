@@ -50,6 +50,11 @@ protected:
     void Enter(int mode)
     {
         form->SetToolMode(mode, "");
+        HoldInput();
+    }
+    // The same input held in whatever mode the window is in.
+    void HoldInput()
+    {
         form->InputBufferCount = 3;
         for (int i = 0; i < 3; ++i)
             form->InputBuffer[i] = XYZ{double(i), double(i)};
@@ -127,17 +132,72 @@ TEST_F(ToolTableTest, EveryStepWithAHandlerHasItsPrompt)
     EXPECT_EQ(withoutPrompt, std::set<int>{});
 }
 
-TEST_F(ToolTableTest, AClickInAModeWithoutHandlerOnlyMarksTheDocument)
+// A click that no handler takes changes nothing: the drawing stays
+// unmarked, and Undo holds what it held.
+TEST_F(ToolTableTest, AClickInAModeWithoutHandlerChangesNothing)
 {
     for (int mode : {tmSetBaseEdge, tmFreehandCurve, tmPrintFrame, tmGraphInsert, tmPlaceImageRect,
                      tmHatchPolygon}) {
         form->SetToolMode(mode, "prompt");
         form->PageData->Page->modified = 0;
+        const int steps = form->UndoCount();
         QTest::mouseClick(form->PaintBox(), Qt::LeftButton, {}, QPoint(50, 50));
         EXPECT_EQ(ToolMode, mode);
         EXPECT_EQ(ToolPrompt, "prompt");
-        EXPECT_EQ(form->PageData->Page->modified, 1) << mode;
+        EXPECT_EQ(form->PageData->Page->modified, 0) << mode;
+        EXPECT_EQ(form->UndoCount(), steps) << mode;
         EXPECT_EQ(FigureCount(*form), 0) << mode;
+    }
+}
+
+// A tool as it starts holds no input of its own: Undo there takes back
+// the drawing's last step, whichever tool it is, one with clicks to come
+// or none (the print frame, whose placing may be that step). The macro
+// mode keeps its own steps between clicks, in its macro.
+TEST_F(ToolTableTest, UndoInTheModeAToolStartsInTakesBackTheDrawingsLastStep)
+{
+    const std::set<int> starts = RowsWhere([](const TToolRow& r) { return r.entry == TToolEntry::Set; });
+    EXPECT_TRUE(starts.count(tmPrintFrame) && starts.count(tmLineStart) && starts.count(tmSelectShapes));
+    for (int mode : starts) {
+        if (mode == tmMacroMode)
+            continue;
+        form->PushUndo("line");
+        form->PageData->AddLine(0, 0, 10, 10, 0, 1);
+        form->SetToolMode(mode, "");
+        ASSERT_EQ(FigureCount(*form), 1) << mode;
+        form->Undo();
+        EXPECT_EQ(FigureCount(*form), 0) << mode;
+        EXPECT_EQ(int(ToolMode), mode);
+    }
+}
+
+// Escape gives up what a tool holds, at any step of any tool: afterwards
+// the tool waits where Undo takes back the drawing's last step, or at a
+// step that nothing steps back from (a drag, a later step of an
+// interrupt).
+TEST_F(ToolTableTest, EscapeLeavesEveryToolWhereUndoTakesBackTheLastStep)
+{
+    const auto escape = [this] {
+        QTest::keyPress(form.get(), Qt::Key_Escape);
+        QTest::keyRelease(form.get(), Qt::Key_Escape);
+    };
+    for (int mode : ToolTable().Modes()) {
+        const TToolRow& row = ToolRow(mode);
+        if (row.undo != TToolUndo::StepBack && row.undo != TToolUndo::EndInterrupt)
+            continue;
+        // Pushed over the select mode, as an interrupt is; a tool's step
+        // ends the interrupt when it sets its next mode.
+        form->SetToolMode(tmSelectShapes, "");
+        form->PushToolMode(mode, "");
+        HoldInput();
+        escape();
+        const TToolUndo now = ToolRow(ToolMode).undo;
+        EXPECT_TRUE(now == TToolUndo::RestoreDocument || now == TToolUndo::Nothing)
+            << mode << " Escape -> " << int(ToolMode);
+        // Escape again changes nothing more.
+        const int after = ToolMode;
+        escape();
+        EXPECT_EQ(int(ToolMode), after) << mode;
     }
 }
 

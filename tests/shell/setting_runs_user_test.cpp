@@ -16,6 +16,7 @@
 #include "dialogs/sheetsizedlg.h"
 #include "dialogs/typedlimitedit.h"
 #include "editor/toolmode.h"
+#include "editor/tooltable.h"
 #include "platform/encoding.h"
 #include "platform/filechooser.h"
 #include "platform/printer.h"
@@ -26,6 +27,7 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QFile>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
@@ -208,12 +210,18 @@ protected:
         std::string name;
         std::function<void()> command;
     };
-    // The print frame placed by the menus: shown, its origin taken with
-    // the mouse, the printer's paper set up.
+    // The print frame placed by the menus: shown (and a click on the
+    // sheet, which the print tool takes for nothing), its origin taken
+    // with the mouse, the printer's paper set up.
     std::vector<Command> PrintFrameCommands()
     {
         return {
             {"ファイル > 印刷", [this] { Choose("ファイル(&F)", TActionId::PrintFrameShowAction); }},
+            {"ファイル > 印刷 and a click on the sheet",
+             [this] {
+                 Choose("ファイル(&F)", TActionId::PrintFrameShowAction);
+                 Click(90, 70);
+             }},
             {"ツール > 印刷原点をマウスで参照 and a click",
              [this] {
                  Choose("ツール(&T)", TActionId::SetPrintAreaAction);
@@ -675,60 +683,184 @@ TEST_F(SettingRunsUserTest, ACommandThatChangesNothingMarksNothingAndTakesNoStep
     }
 }
 
-// A drawing whose file gives its print window other than its sheet: the
-// print frame shown, the print origin taken or the printer's paper set up
-// puts the sheet's window in, which a save writes: the drawing is marked
-// and one Ctrl+Z gives back the window it was opened with.
+// A drawing whose file gives its print window other than its sheet (0, 0
+// to 400, 280 on its 420 x 297): the print frame shown, the print origin
+// taken or the printer's paper set up puts the sheet's window in, which a
+// save writes: the drawing is marked, and one Undo, by Ctrl+Z or from the
+// Edit menu, in the tool the command left standing, gives back the window
+// it was opened with, also once the frame is switched off again; Save As
+// writes that window.
 TEST_F(SettingRunsUserTest, AWindowOtherThanTheSheetTakenByThePrintFrameIsOneUndoStep)
 {
+    std::vector<Command> rows = PrintFrameCommands();
+    rows.push_back({"ファイル > 印刷, Escape, 表示 > 印刷範囲の表示 switched off", [this] {
+                        Choose("ファイル(&F)", TActionId::PrintFrameShowAction);
+                        ASSERT_NO_FATAL_FAILURE(Type(Qt::Key_Escape));
+                        ASSERT_TRUE(main_->Action(TActionId::ShowPrintAreaAction)->isChecked());
+                        Choose("表示(&V)", TActionId::ShowPrintAreaAction);
+                        ASSERT_FALSE(form_->Canvas2d->ShowPageFrame);
+                    }});
+    const Command undos[] = {
+        {"Ctrl+Z", [this] { ASSERT_NO_FATAL_FAILURE(CtrlZ()); }},
+        {"編集 > 元に戻る",
+         [this] {
+             ASSERT_NO_FATAL_FAILURE(LetTheRulesRun());
+             ASSERT_NO_FATAL_FAILURE(Choose("編集(&E)", TActionId::EditUndoAction));
+         }},
+    };
     int saved = 0;
-    for (const Command& row : PrintFrameCommands()) {
+    for (const Command& row : rows)
+        for (const Command& undo : undos) {
+            SCOPED_TRACE(row.name + ", " + undo.name);
+            ++saved;
+            ASSERT_NO_FATAL_FAILURE(DrawALineAndSave("window" + std::to_string(saved) + ".vp3"));
+            TGPage& page = *form_->PageData->Page;
+            page.wx1 = 0;
+            page.wy1 = 0;
+            page.wx2 = 400;
+            page.wy2 = 280;
+            prompter_.AddAnswer(MessageResult::Ok);
+            ASSERT_NO_FATAL_FAILURE(Choose("ファイル(&F)", TActionId::FileSave1));
+            ASSERT_TRUE(prompter_.AllAnswersUsed());
+            ASSERT_FALSE(Modified());
+            const std::string before = DocumentTextWithoutTime(*form_->PageData);
+            ASSERT_NO_FATAL_FAILURE(LetTheRulesRun());
+            ASSERT_NO_FATAL_FAILURE(row.command());
+            const TGPage& now = *form_->PageData->Page;
+            EXPECT_EQ(now.wx2, now.left + now.width);
+            EXPECT_EQ(now.wy2, now.top + now.height);
+            EXPECT_TRUE(Modified());
+            ASSERT_NO_FATAL_FAILURE(undo.command());
+            EXPECT_EQ(DocumentTextWithoutTime(*form_->PageData), before);
+            EXPECT_EQ(FirstLayerFigures(), 1);
+            const AnsiString copy = Folder() + ("copy" + std::to_string(saved) + ".vp3").c_str();
+            chooser_.AddChoice(copy);
+            ASSERT_NO_FATAL_FAILURE(Choose("ファイル(&F)", TActionId::FileSaveAs1));
+            ASSERT_NO_FATAL_FAILURE(BackFromADialog());
+            TPageData read;
+            ASSERT_TRUE(read.LoadFromFile(copy));
+            EXPECT_EQ(read.Page->wx1, 0);
+            EXPECT_EQ(read.Page->wy1, 0);
+            EXPECT_EQ(read.Page->wx2, 400);
+            EXPECT_EQ(read.Page->wy2, 280);
+            PressButton(TActionId::ModeSelectShapesAction);
+            if (!main_->Action(TActionId::ShowPrintAreaAction)->isChecked())
+                Choose("表示(&V)", TActionId::ShowPrintAreaAction);
+        }
+}
+
+// The sample drawing, whose window is its sheet, a line drawn on it and
+// saved: the print frame shown and a click on the sheet change nothing a
+// save writes, so the drawing stays unmarked and Undo holds what it held;
+// after Escape twice one Ctrl+Z takes the line back.
+TEST_F(SettingRunsUserTest, ThePrintFrameAndAClickOnTheSheetLeaveTheSampleAsSaved)
+{
+    const AnsiString sample = Folder() + "sample.vp3";
+    ASSERT_TRUE(QFile::copy(QStringLiteral(KUVO_SOURCE_DIR "/samples/sample.vp3"),
+                            QString::fromStdString(FileSystemPath(sample))));
+    ASSERT_TRUE(main_->OpenDocument(sample));
+    form_ = main_->ActiveForm();
+    ASSERT_NE(form_, nullptr);
+    const std::string opened = DocumentTextWithoutTime(*form_->PageData);
+    ASSERT_NO_FATAL_FAILURE(Choose("作図(&D)", TActionId::DrawLineAction));
+    Click(260, 200);
+    Click(400, 200);
+    ASSERT_NE(DocumentTextWithoutTime(*form_->PageData), opened);
+    prompter_.AddAnswer(MessageResult::Ok);
+    ASSERT_NO_FATAL_FAILURE(Choose("ファイル(&F)", TActionId::FileSave1));
+    ASSERT_FALSE(Modified());
+    const std::string saved = DocumentTextWithoutTime(*form_->PageData);
+    const int steps = form_->UndoCount();
+
+    ASSERT_NO_FATAL_FAILURE(LetTheRulesRun());
+    ASSERT_NO_FATAL_FAILURE(Choose("ファイル(&F)", TActionId::PrintFrameShowAction));
+    ASSERT_EQ(ToolMode, tmPrintFrame);
+    ASSERT_TRUE(form_->Canvas2d->ShowPageFrame);
+    EXPECT_EQ(DocumentTextWithoutTime(*form_->PageData), saved);
+    EXPECT_FALSE(Modified());
+    EXPECT_EQ(form_->UndoCount(), steps);
+    Click(350, 210);
+    EXPECT_EQ(DocumentTextWithoutTime(*form_->PageData), saved);
+    EXPECT_FALSE(Modified());
+    EXPECT_EQ(form_->UndoCount(), steps);
+    ASSERT_NO_FATAL_FAILURE(Type(Qt::Key_Escape));
+    ASSERT_NO_FATAL_FAILURE(Type(Qt::Key_Escape));
+    EXPECT_FALSE(Modified());
+    ASSERT_NO_FATAL_FAILURE(CtrlZ());
+    EXPECT_EQ(DocumentTextWithoutTime(*form_->PageData), opened);
+}
+
+// Each tool chosen from the menu draws its figure, and the next click
+// starts another (the dimension tool's third click, as a drafter used to
+// three gives it): Escape gives that input up, whichever tool and however
+// many points it held, an interrupt taken meanwhile with it, and one Ctrl+Z
+// then takes back the figure, the next the line drawn before.
+TEST_F(SettingRunsUserTest, AfterEscapeOneCtrlZTakesBackTheFigureAToolDrewLast)
+{
+    struct Row {
+        const char* name;
+        TActionId tool;
+        std::function<void()> figure;  // the clicks that draw one figure
+        std::function<void()> more;    // the input given up
+    };
+    const auto clicks = [this](std::vector<XY> points) {
+        return [this, points] {
+            for (const XY& p : points)
+                Click(p.x, p.y);
+        };
+    };
+    const auto enter = [this] { ASSERT_NO_FATAL_FAILURE(Type(Qt::Key_Return)); };
+    const Row rows[] = {
+        {"作図 > ２点", TActionId::DrawLineAction, clicks({{10, 60}, {60, 60}}), clicks({{10, 70}})},
+        {"作図 > 中心 (a circle)", TActionId::DrawCircleAction, clicks({{30, 50}, {40, 50}}), clicks({{70, 50}})},
+        {"作図 > 四角形", TActionId::DrawBoxAction, clicks({{10, 50}, {60, 70}}), clicks({{70, 30}})},
+        {"作図 > ２点間 (a dimension)", TActionId::DrawSunpouAction, clicks({{10, 60}, {60, 60}}), clicks({{10, 70}})},
+        {"作図 > 連続点, ended by Enter, two points of the next", TActionId::DrawPolyLineAction,
+         [&] {
+             clicks({{10, 50}, {30, 60}, {50, 50}})();
+             enter();
+         },
+         clicks({{10, 70}, {30, 75}})},
+        {"作図 > ４点 (a curve), two points of the next", TActionId::DrawBezierAction,
+         clicks({{10, 50}, {60, 50}, {20, 70}, {50, 70}}), clicks({{10, 30}, {60, 30}})},
+        {"作図 > ２点, the next's start, then 参照 > ２点線長 and its first point", TActionId::DrawLineAction,
+         clicks({{10, 60}, {60, 60}}),
+         [&] {
+             clicks({{10, 70}})();
+             ASSERT_NO_FATAL_FAILURE(LetTheRulesRun());
+             ASSERT_NO_FATAL_FAILURE(Choose("参照(&R)", TActionId::GetLengthAction));
+             ASSERT_NE(ToolRow(ToolMode).undo, TToolUndo::RestoreDocument);
+             clicks({{40, 80}})();
+         }},
+    };
+    int saved = 0;
+    for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        ASSERT_NO_FATAL_FAILURE(DrawALineAndSave("window" + std::to_string(++saved) + ".vp3"));
-        TGPage& page = *form_->PageData->Page;
-        page.wx1 = 5;
-        page.wy1 = 7;
-        page.wx2 = 200;
-        page.wy2 = 100;
-        ASSERT_NO_FATAL_FAILURE(Choose("ファイル(&F)", TActionId::FileSave1));
-        ASSERT_FALSE(Modified());
+        ASSERT_NO_FATAL_FAILURE(DrawALineAndSave("keys" + std::to_string(++saved) + ".vp3"));
         const std::string before = DocumentTextWithoutTime(*form_->PageData);
-        ASSERT_NO_FATAL_FAILURE(LetTheRulesRun());
-        ASSERT_NO_FATAL_FAILURE(row.command());
-        PressButton(TActionId::ModeSelectShapesAction);
-        const TGPage& now = *form_->PageData->Page;
-        EXPECT_EQ(now.wx1, now.left);
-        EXPECT_EQ(now.wy1, now.top);
-        EXPECT_TRUE(Modified());
+        ASSERT_NO_FATAL_FAILURE(Choose("作図(&D)", row.tool));
+        ASSERT_NO_FATAL_FAILURE(row.figure());
+        ASSERT_GT(FirstLayerFigures(), 1);
+        const std::string drawn = DocumentTextWithoutTime(*form_->PageData);
+        ASSERT_NO_FATAL_FAILURE(row.more());
+        ASSERT_EQ(DocumentTextWithoutTime(*form_->PageData), drawn);
+        ASSERT_NO_FATAL_FAILURE(Type(Qt::Key_Escape));
+        EXPECT_EQ(ToolRow(ToolMode).undo, TToolUndo::RestoreDocument) << int(ToolMode);
         ASSERT_NO_FATAL_FAILURE(CtrlZ());
         EXPECT_EQ(DocumentTextWithoutTime(*form_->PageData), before);
-        EXPECT_EQ(FirstLayerFigures(), 1);
+        ASSERT_NO_FATAL_FAILURE(CtrlZ());
+        EXPECT_EQ(FirstLayerFigures(), 0);
+        PressButton(TActionId::ModeSelectShapesAction);
     }
 }
 
 // Ctrl+Z undoes the drawing's last step wherever the keyboard was left by
-// what the drafter did last, but in a box being typed in: after the
-// dimension tool chosen from the menu and Escape, after a picker, after
-// the select mode chosen from the menu and a click on the drawing's title
-// bar.
-TEST_F(SettingRunsUserTest, CtrlZUndoesTheLastStepAfterAToolsEscapeAPickerAndTheTitleBar)
+// what the drafter did last, but in a box being typed in: after a picker,
+// after the select mode chosen from the menu and a click on the drawing's
+// title bar.
+TEST_F(SettingRunsUserTest, CtrlZUndoesTheLastStepAfterAPickerAndTheTitleBar)
 {
     ASSERT_NO_FATAL_FAILURE(DrawALineAndSave("keys.vp3"));
-    // 作図 > ２点間: a dimension, then the first point of the next;
-    // Escape.
-    ASSERT_NO_FATAL_FAILURE(Choose("作図(&D)", TActionId::DrawSunpouAction));
-    ASSERT_EQ(ToolMode, tmDimensionStart);
-    Click(10, 60);
-    Click(60, 60);
-    ASSERT_EQ(FirstLayerFigures(), 2);
-    Click(10, 70);
-    ASSERT_NO_FATAL_FAILURE(Type(Qt::Key_Escape));
-    // The first takes back the point waiting for its end, the next the
-    // dimension.
-    ASSERT_NO_FATAL_FAILURE(CtrlZ());
-    EXPECT_EQ(FirstLayerFigures(), 2);
-    ASSERT_NO_FATAL_FAILURE(CtrlZ());
-    EXPECT_EQ(FirstLayerFigures(), 1);
     // A pen colour from the picker, nothing selected: the drawing's last
     // step, which Ctrl+Z takes back.
     PressButton(TActionId::ModeSelectShapesAction);
