@@ -1,5 +1,6 @@
 #include "dialogs/griddlg.h"
 
+#include "dialogs/listtyping.h"
 #include "dialogs/showntext.h"
 #include "dialogs/typedlimitedit.h"
 #include "platform/encoding.h"

@@ -1,5 +1,6 @@
 #include "dialogs/layerpropertydlg.h"
 
+#include "dialogs/listtyping.h"
 #include "dialogs/showntext.h"
 #include "geometry/calculator.h"
 #include "platform/dialogrunner.h"

@@ -1,9 +1,7 @@
 #include "dialogs/listedit.h"
 
-#include "dialogs/showntext.h"
-
 #include <QAbstractItemView>
-#include <QKeyEvent>
+#include <QApplication>
 #include <QPainter>
 #include <QPolygon>
 #include <QResizeEvent>
@@ -19,50 +17,23 @@ TDropDownList::TDropDownList(QWidget* parent) : QComboBox(parent)
         if (OnClick)
             OnClick(this);
     });
-    // Watched after the list's own container, which asking for the view
-    // makes: the keys come here first.
-    view()->installEventFilter(this);
 }
 
-void TDropDownList::showPopup()
-{
-    typed_ = false;
-    QComboBox::showPopup();
-}
-
-bool TDropDownList::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched != view() || event->type() != QEvent::KeyPress || !isEditable() || lineEdit() == nullptr)
-        return QComboBox::eventFilter(watched, event);
-    auto* key = static_cast<QKeyEvent*>(event);
-    const QString text = key->text();
-    const bool printable = !text.isEmpty() && text.at(0).isPrint() &&
-                           !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
-    if (printable || key->key() == Qt::Key_Backspace) {
-        if (printable)
-            lineEdit()->insert(text);
-        else
-            lineEdit()->backspace();
-        // No entry stays marked for Enter to pick instead.
-        view()->setCurrentIndex(QModelIndex());
-        typed_ = true;
-        return true;
-    }
-    if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && typed_ && !view()->currentIndex().isValid()) {
-        const QString typed = lineEdit()->text();
-        hidePopup();
-        if (OnTyped)
-            OnTyped(typed);
-        return true;
-    }
-    return QComboBox::eventFilter(watched, event);
-}
-
-void TDropDownList::SetEditable(bool editable)
+void TDropDownList::SetEditable(bool editable, TTypedText typing)
 {
     setEditable(editable);
-    // Each new edit of the list comes with a completer of its own.
-    TakeTypedTextAsIs(this);
+    SetTypedText(this, typing, [this](const QString& typed) {
+        if (OnTyped)
+            OnTyped(typed);
+    });
+}
+
+void TDropDownList::focusOutEvent(QFocusEvent* event)
+{
+    QWidget* entries = view();
+    if (QApplication::focusWidget() == entries || QApplication::activePopupWidget() == entries->window())
+        return;
+    QComboBox::focusOutEvent(event);
 }
 
 void TDropDownList::hidePopup()

@@ -5,6 +5,8 @@
 // One hidden drop-down list serves any number of boxes: each box borrows it
 // while it is open, and the last box that attached it receives its events.
 
+#include "dialogs/listtyping.h"
+
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPixmap>
@@ -32,22 +34,22 @@ public:
     // The box whose handlers the two events are.
     const QObject* Receiver = nullptr;
 
-    // Typing allowed or not; what is typed is taken as typed, never
-    // completed from the entries.
-    void SetEditable(bool editable);
+    // Typing allowed or not, and what the typing makes (dialogs/listtyping.h):
+    // keys typed while the list is down go into its edit, which stands over
+    // the box, the first replacing the value shown: 20 typed over 3 reads
+    // 20, and Enter takes it (OnTyped); a list of names completes them. An
+    // entry marked by the arrows or the mouse is still the one Enter picks.
+    void SetEditable(bool editable, TTypedText typing = TTypedText::AsIs);
 
-    void showPopup() override;
     void hidePopup() override;
 
 protected:
-    // Keys typed while the list is down go into its edit, which stands
-    // over the box, rather than searching the entries: 20 typed reads 20,
-    // and Enter takes it as typed (an entry marked by the arrows or the
-    // mouse is still the one Enter picks).
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
-private:
-    bool typed_ = false;
+    // The keyboard going to the list's own entries as they drop is no end
+    // of typing in its edit: the edit keeps its selection, and Qt does not
+    // take the text as entered, which would pick the entry that reads as
+    // the value shown (the box's pick run, and the list parked out of
+    // sight while it is down, its edit with it).
+    void focusOutEvent(QFocusEvent* event) override;
 };
 
 class TListEdit_F : public QLineEdit {

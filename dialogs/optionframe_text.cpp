@@ -6,7 +6,7 @@
 #include "dialogs/lineedgedlg.h"
 
 #include "dialogs/listedit.h"
-#include "dialogs/showntext.h"
+#include "dialogs/listtyping.h"
 #include "editor/optionchecks.h"
 #include "platform/encoding.h"
 #include "platform/numtext.h"
@@ -114,7 +114,8 @@ QComboBox* TOptionFrame::AddFontBox(QFrame* strip, const char* name, AnsiString*
     box->setObjectName(name);
     box->setEditable(true);
     box->setInsertPolicy(QComboBox::NoInsert);
-    TakeTypedTextAsIs(box);
+    // A family's first letters typed complete to its name.
+    CompleteTypedNames(box);
     box->setFocusPolicy(Qt::ClickFocus);
     box->addItems(QFontDatabase::families());
     {

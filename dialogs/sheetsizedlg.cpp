@@ -1,5 +1,6 @@
 #include "dialogs/sheetsizedlg.h"
 
+#include "dialogs/listtyping.h"
 #include "dialogs/showntext.h"
 #include "dialogs/typedlimitedit.h"
 #include "output/pagemetrics.h"

@@ -55,9 +55,3 @@ bool EditedByUser(const QComboBox* box)
         return true;
     return EditedByUser(box->lineEdit());
 }
-
-void TakeTypedTextAsIs(QComboBox* box)
-{
-    if (box != nullptr && box->isEditable())
-        box->setCompleter(nullptr);
-}

@@ -23,7 +23,3 @@ void NoteShownText(QComboBox* box);
 // the dialog never wrote reads as edited.
 bool EditedByUser(const QLineEdit* box);
 bool EditedByUser(const QComboBox* box);
-// An editable combo box whose typed text is the text taken: nothing the
-// user types is completed from its list (20 typed stays 20 where the list
-// offers 200); picking an entry of the list still writes it.
-void TakeTypedTextAsIs(QComboBox* box);

@@ -2,6 +2,7 @@
 
 #include "dialogs/colorswatch.h"
 #include "dialogs/listedit.h"
+#include "dialogs/listtyping.h"
 #include "figures/moji.h"
 #include "geometry/calculator.h"
 #include "platform/dialogrunner.h"
@@ -56,6 +57,8 @@ TSunpouForm::TSunpouForm(QWidget* owner, const AnsiString& iniFileName)
     // The font box's design-time text is cleared: it opens empty.
     TextFontComboBox = listEdit("TextFontComboBox", "", "<L> ＭＳ ゴシック");
     TextFontComboBox->setFixedWidth(200);
+    // A family's first letters typed complete to its name, as in its list.
+    CompleteTypedNames(TextFontComboBox, QFontDatabase::families());
     TextWEdit = listEdit("TextWEdit", "3", "> 3");
     TextHEdit = listEdit("TextHEdit", "3", "> 3");
     TextDEdit = listEdit("TextDEdit", "0.5", "> 0.5");
@@ -225,7 +228,7 @@ void TSunpouForm::TextFontComboBoxButtonClick()
     ComboBox1->clear();
     ComboBox1->setEditText(TextFontComboBox->text());
     ComboBox1->addItems(QFontDatabase::families());
-    ComboBox1->SetEditable(true);
+    ComboBox1->SetEditable(true, TTypedText::CompletesNames);
 }
 
 void TSunpouForm::SizeButtonClick() { Offer(TextWEdit, *lists_[Sizes], true); }

@@ -14,6 +14,8 @@
 #include <QAbstractItemView>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 
 #include <functional>
 #include <string>
@@ -53,6 +55,26 @@ protected:
         }
         EXPECT_EQ(box->currentText().toStdString(), digits) << "as the keys left it";
     }
+    // The list dropped with the box's arrow, the digits pressed into it key
+    // by key, Enter: the digits replace the scale the box showed.
+    static void TypeIntoTheDroppedList(QComboBox* box, const std::string& digits)
+    {
+        QStyleOptionComboBox option;
+        option.initFrom(box);
+        option.editable = true;
+        const QRect arrow =
+            box->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, box);
+        QTest::mouseClick(box, Qt::LeftButton, {}, arrow.center());
+        QAbstractItemView* list = box->view();
+        ASSERT_TRUE(QTest::qWaitFor([list] { return list->isVisible(); }, 5000));
+        for (const char ch : digits) {
+            QTest::keyClick(list, ch);
+            QTest::qWait(30);
+        }
+        QTest::keyClick(list, Qt::Key_Return);
+        ASSERT_TRUE(QTest::qWaitFor([list] { return !list->isVisible(); }, 5000));
+        EXPECT_EQ(box->currentText().toStdString(), digits) << "as the keys left it";
+    }
     // The entry picked from the box's list with the mouse.
     static void PickFromTheList(QComboBox* box, const char* entry)
     {
@@ -85,6 +107,8 @@ TEST_F(TypedScalesUserTest, AScaleTypedIsTheScaleTakenAndOnePickedIsThePick)
         {"20 typed", [](QComboBox* box) { TypeKeyByKey(box, "20"); }, 20},
         {"2 typed", [](QComboBox* box) { TypeKeyByKey(box, "2"); }, 2},
         {"1000 typed", [](QComboBox* box) { TypeKeyByKey(box, "1000"); }, 1000},
+        {"20 typed into the dropped list", [](QComboBox* box) { TypeIntoTheDroppedList(box, "20"); }, 20},
+        {"2 typed into the dropped list", [](QComboBox* box) { TypeIntoTheDroppedList(box, "2"); }, 2},
         {"200 picked", [](QComboBox* box) { PickFromTheList(box, "200"); }, 200},
     };
     for (const bool paper : {true, false}) {
