@@ -421,7 +421,8 @@ QImage Drawn(TPageData& doc, TDCanvas2d& canvas)
     return canvas.Bitmap->Image().convertToFormat(QImage::Format_RGB32);
 }
 
-// The box of the figures of every layer.
+// The box of the figures of every layer (a layer of figures without a box,
+// inserts that draw nothing, adds nothing).
 bool FiguresBox(TPageData& doc, double& left, double& bottom, double& width, double& height)
 {
     double x1 = std::numeric_limits<double>::infinity(), y1 = x1, x2 = -x1, y2 = -x1;
@@ -429,6 +430,8 @@ bool FiguresBox(TPageData& doc, double& left, double& bottom, double& width, dou
         if (layer == nullptr || layer->children.empty())
             continue;
         layer->UpdateBounds(doc.Reference.get());
+        if (!layer->HasBox())
+            continue;
         x1 = std::min(x1, layer->left);
         y1 = std::min(y1, layer->top);
         x2 = std::max(x2, layer->left + layer->width);
@@ -569,21 +572,40 @@ QRect PictureThumbnailRect(int width, int height)
     return QRect(0, 0, std::max(1, int(w)), std::max(1, int(h)));
 }
 
+namespace {
+
+// The square whose side is the figure's larger one (1 mm for a figure of no
+// size), from its lower left corner, with a tenth of the side around it:
+// whole millimetres from a side of 10 mm up, a tenth of its own size for a
+// smaller figure. The canvas takes the window's height for its scale, so
+// that the figure, however tall, wide or small, lies inside the thumbnail
+// with a margin on every side. A figure too small for the closest scale
+// the canvas takes is shown at that scale in the middle of the window.
+TThumbWindow FittedSquare(double left, double bottom, double width, double height)
+{
+    double s = std::max(width, height);
+    if (!(s > 0.0))
+        s = 1.0;
+    const double m = s >= 10.0 ? std::trunc(s / 10.0) : s / 10.0;
+    // A little short of the closest scale, which the canvas refuses.
+    const double least = 1.01 * kThumbSize / TDCanvas2d::kMostPixelsPerMm;
+    if (s + 2.0 * m < least) {
+        const double x = left + s / 2.0 - least / 2.0, y = bottom + s / 2.0 - least / 2.0;
+        return TThumbWindow{x, y, x + least, y + least};
+    }
+    return TThumbWindow{left - m, bottom - m, left + s + m, bottom + s + m};
+}
+
+}  // namespace
+
 TThumbWindow JwkThumbnailWindow(double left, double bottom, double width, double height)
 {
-    const double s = std::max(std::trunc(width), std::trunc(height));
-    const double m = std::trunc(s / 10.0);
-    return TThumbWindow{left - m, bottom - m, left + s + m, bottom + s + m};
+    return FittedSquare(left, bottom, width, height);
 }
 
 TThumbWindow FigureFileThumbnailWindow(double left, double bottom, double width, double height)
 {
-    const double w = width > 0.0 ? width : 1.0;
-    double h = height;
-    if (w > h)
-        h = w * double(kThumbSize) / double(kThumbSize);
-    const double m = std::trunc(0.1 * w);
-    return TThumbWindow{left - m, bottom - m, left + w + m, bottom + h + m};
+    return FittedSquare(left, bottom, width, height);
 }
 
 QImage MakeThumbnail(const AnsiString& path, TBrowsedKind kind, const ImportProgress& progress)

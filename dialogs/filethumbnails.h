@@ -41,12 +41,11 @@ struct TThumbWindow {
 // Where a picture of width x height pixels lands in a thumbnail: from the
 // top left corner, its longer side the thumbnail's.
 QRect PictureThumbnailRect(int width, int height);
-// The window of a Jw_cad figure of these bounds: a square of the larger
-// side (whole millimetres) with a tenth of it (whole millimetres) around.
+// The window of a Jw_cad figure, or of a figure file, of these bounds: a
+// square of the larger side (1 mm when there is none) from the lower left
+// corner, with a tenth of the side around (whole millimetres from 10 mm
+// up), so that a figure of any shape lies inside with a margin.
 TThumbWindow JwkThumbnailWindow(double left, double bottom, double width, double height);
-// The window of a figure file of these bounds: the width (1 when it has
-// none) and the height, as high as wide when wider, a tenth of the width
-// (whole millimetres) around.
 TThumbWindow FigureFileThumbnailWindow(double left, double bottom, double width, double height);
 
 // Makes the thumbnail of one file; a null picture when it cannot be made.

@@ -132,7 +132,6 @@ bool TChildForm::LoadZukeiFile(const AnsiString& path, bool grouped)
     // come in.
     std::vector<std::unique_ptr<TZukei>> copies;
     copies.reserve(content.figures->children.size());
-    double left = std::numeric_limits<double>::infinity(), bottom = left;
     for (const TZukei* f : content.figures->children) {
         std::unique_ptr<TZukei> copy(f->Clone());
         if (fileDefs != nullptr)
@@ -141,9 +140,17 @@ bool TChildForm::LoadZukeiFile(const AnsiString& path, bool grouped)
             ReportToolFailure();
             return false;
         }
+        copies.push_back(std::move(copy));
+    }
+    // A figure without a box (an insert that draws nothing) adds nothing to
+    // their common box; figures of nothing else are taken where they stand.
+    const bool boxed = std::any_of(copies.begin(), copies.end(), [](const auto& c) { return c->HasBox(); });
+    double left = std::numeric_limits<double>::infinity(), bottom = left;
+    for (const std::unique_ptr<TZukei>& copy : copies) {
+        if (boxed && !copy->HasBox())
+            continue;
         left = std::min(left, copy->left);
         bottom = std::min(bottom, copy->top);
-        copies.push_back(std::move(copy));
     }
     // The drawing, saved, must open again: its inserts with the file's and
     // the definitions they bring stay within the bound, and the figures'

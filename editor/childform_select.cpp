@@ -255,9 +255,14 @@ bool TChildForm::GetSelectionBounds(double& x1, double& y1, double& x2, double& 
     const TList& sel = PageData->Selection;
     if (sel.empty())
         return false;
+    // A figure without a box (an insert that draws nothing) adds nothing; a
+    // selection of nothing else is taken where its figures stand.
+    const bool boxed = std::any_of(sel.begin(), sel.end(), [](const TZukei* f) { return f->HasBox(); });
     x1 = y1 = HUGE_VAL;
     x2 = y2 = -HUGE_VAL;
     for (const TZukei* f : sel) {
+        if (boxed && !f->HasBox())
+            continue;
         x1 = std::min(x1, f->left);
         y1 = std::min(y1, f->top);
         x2 = std::max(x2, f->left + f->width);

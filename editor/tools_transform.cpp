@@ -399,8 +399,14 @@ bool TakeShearFrame(TToolContext& tool)
     const TList& selection = tool.Document().Selection;
     if (selection.empty())
         return false;
+    // A figure without a box (an insert that draws nothing) adds nothing; a
+    // selection of nothing else is taken where its figures stand.
+    const bool boxed =
+        std::any_of(selection.begin(), selection.end(), [](const TZukei* f) { return f->HasBox(); });
     double box[4] = {HUGE_VAL, HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
     for (const TZukei* f : selection) {
+        if (boxed && !f->HasBox())
+            continue;
         box[0] = std::min(box[0], f->left);
         box[1] = std::min(box[1], f->top);
         box[2] = std::max(box[2], f->left + f->width);

@@ -127,7 +127,8 @@ TBlock::TBlock(const TBlock& source)
       // index filed the insert, as current as the insert's box was. In
       // another library the key names other definitions, so the box is
       // not current there.
-      boundsKey_(source.boundsKey_)
+      boundsKey_(source.boundsKey_),
+      hasBox_(source.hasBox_)
 {
     SetKind(ZukeiKind::Block);
     // The frame drawn around the insert comes with it, as its box does: a
@@ -238,13 +239,38 @@ bool TBlock::BoxMadeFrom(const TBlockStamp& stamp) const
     return boundsKey_ == key;
 }
 
-void TBlock::TakeBounds(const TGroup* definition, const TZukei& copy)
+namespace {
+
+// Whether a placed copy, bounded, has a box: a definition that places no
+// figure has none, whatever box an empty container takes.
+bool CopyHasBox(const TGroup& copy)
 {
+    return !copy.children.empty() && copy.HasBox();
+}
+
+}  // namespace
+
+void TBlock::TakeBounds(const TGroup* definition, const TGroup& copy)
+{
+    boundsKey_ = KeyOf(definition);
+    if (!CopyHasBox(copy)) {
+        TakeNoBox();
+        return;
+    }
+    hasBox_ = true;
     left = copy.left;
     top = copy.top;
     width = copy.width;
     height = copy.height;
-    boundsKey_ = KeyOf(definition);
+}
+
+void TBlock::TakeNoBox()
+{
+    hasBox_ = false;
+    left = dx;
+    top = dy;
+    width = 0.0;
+    height = 0.0;
 }
 
 bool TBlock::SurelyAway(const TGroup* definition, double x, double y, double tol) const
@@ -256,10 +282,19 @@ bool TBlock::SurelyAway(const TGroup* definition, double x, double y, double tol
 
 void TBlock::UpdateBounds(TGroup* blockDefs)
 {
-    const TGroup* definition = Definition(blockDefs);
-    if (definition == nullptr)
+    // Without a library nothing tells what the insert draws.
+    if (blockDefs == nullptr)
         return;
     const bool frameRead = framesUnread == 0;
+    const TGroup* definition = Definition(blockDefs);
+    if (definition == nullptr) {
+        // No definition at its number, or the one being placed around it:
+        // it draws nothing.
+        TakeNoBox();
+        if (frameRead)
+            UpdateFrame(blockDefs);
+        return;
+    }
     WithPlacedCopy(definition, blockDefs, dx, dy, sx, sy, rad, [&](TGroup& copy) {
         const FramesUnread unread;
         copy.UpdateBounds(blockDefs);
@@ -271,16 +306,20 @@ void TBlock::UpdateBounds(TGroup* blockDefs)
 
 void TBlock::UpdateFrame(TGroup* blockDefs)
 {
-    const TGroup* definition = Definition(blockDefs);
-    if (definition == nullptr)
+    if (blockDefs == nullptr)
         return;
-    double x1 = 0.0, y1 = 0.0, x2 = 0.0, y2 = 0.0;
-    WithPlacedCopy(definition, blockDefs, dx, dy, sx, sy, 0.0, [&](TGroup& copy) {
-        const FramesUnread unread;
-        copy.UpdateBounds(blockDefs);
-        x1 = copy.left, y1 = copy.top;
-        x2 = copy.left + copy.width, y2 = copy.top + copy.height;
-    });
+    // An insert that draws nothing is framed at its insertion point.
+    double x1 = dx, y1 = dy, x2 = dx, y2 = dy;
+    if (const TGroup* definition = Definition(blockDefs)) {
+        WithPlacedCopy(definition, blockDefs, dx, dy, sx, sy, 0.0, [&](TGroup& copy) {
+            const FramesUnread unread;
+            copy.UpdateBounds(blockDefs);
+            if (!CopyHasBox(copy))
+                return;
+            x1 = copy.left, y1 = copy.top;
+            x2 = copy.left + copy.width, y2 = copy.top + copy.height;
+        });
+    }
     const double xs[4] = {x1, x2, x2, x1};
     const double ys[4] = {y1, y1, y2, y2};
     for (int i = 0; i < 4; ++i) {
@@ -355,6 +394,8 @@ void TBlock::DrawContents(TDCanvas2d* canvas, TGroup* blockDefs, bool trueWidth)
         WithPlacedCopy(definition, blockDefs, dx, dy, sx, sy, rad,
                        [&](TGroup& copy) { copy.Draw(canvas, blockDefs, trueWidth); });
     }
+    if (!hasBox_)
+        return;
     canvas->SetPenRGB(clGray);
     canvas->SetPenStyle(9);
     for (int i = 0; i < 4; ++i) {
@@ -382,9 +423,12 @@ void TBlock::DrawTransformed(TDCanvas2d* canvas, TGroup* blockDefs, double cx, d
             const FramesUnread unread;
             copy.UpdateBounds(blockDefs);
         }
+        // A copy that draws nothing is framed where the insertion point goes.
+        const bool boxed = CopyHasBox(copy);
         SetFramePen(canvas, clRed, 1);
         TAQuad quad;
-        canvas->DrawOverlayBoxFrame(2, quad, copy.left, copy.top, copy.width, copy.height, 0.0);
+        canvas->DrawOverlayBoxFrame(2, quad, boxed ? copy.left : px, boxed ? copy.top : py,
+                                    boxed ? copy.width : 0.0, boxed ? copy.height : 0.0, 0.0);
         for (TZukei* child : copy.children) {
             child->SetSelected(true);
             child->Draw(canvas, blockDefs, trueWidth);
@@ -668,7 +712,7 @@ void TBlock::GetSize(double* w, double* h, TGroup* blockDefs)
         WithPlacedCopy(definition, blockDefs, 0.0, 0.0, sx, sy, 0.0, [&](TGroup& copy) {
             const FramesUnread unread;
             copy.UpdateBounds(blockDefs);
-            const bool flat = copy.width <= 0.0 || copy.height <= 0.0;
+            const bool flat = !CopyHasBox(copy) || copy.width <= 0.0 || copy.height <= 0.0;
             if (w != nullptr)
                 *w = flat ? 0.0 : copy.width;
             if (h != nullptr)
@@ -688,6 +732,8 @@ void TBlock::SetSize(double w, double h, TGroup* blockDefs)
         WithPlacedCopy(definition, blockDefs, 0.0, 0.0, 1.0, 1.0, 0.0, [&](TGroup& copy) {
             const FramesUnread unread;
             copy.UpdateBounds(blockDefs);
+            if (!CopyHasBox(copy))
+                return;
             naturalW = copy.width;
             naturalH = copy.height;
         });

@@ -20,6 +20,12 @@
 // (a file can hold such a library): while a definition is being expanded,
 // an insert of it inside that expansion counts as having no definition, so
 // drawing, bounds, picking and printing always end.
+//
+// An insert that draws nothing (no definition at its number, one being
+// placed around it, or one that places no figure with a box) has no box
+// (TZukei::HasBox): it adds nothing to the box of what holds it, a placed
+// copy, a group or a layer. Its bounds and frame then stand at its
+// insertion point, with no size, where a box selection finds it.
 
 #include "figures/leaffigure.h"
 
@@ -53,15 +59,17 @@ public:
     double rad = 0.0;      // rotation, radians counterclockwise
     std::int32_t no = -1;  // the definition's position in the library; -1 none
 
-    // Bounds stay 0 until UpdateBounds runs with a library.
+    // Bounds stay 0, and the insert has no box, until UpdateBounds runs
+    // with a library.
     TBlock();
     TBlock(const TBlock& source);
     ~TBlock() override;
 
     // ---------------------------------------- operations of TZukei
     TZukei* Clone() const override;
-    // The bounds of the placed definition, then the frame; without a valid
-    // definition the old bounds and frame stay.
+    // The bounds of the placed definition, then the frame; no box (and
+    // the insertion point) when it draws nothing. Without a library the
+    // old bounds and frame stay.
     void UpdateBounds(TGroup* blockDefs) override;
     void Draw(TDCanvas2d* canvas, TGroup* blockDefs, bool trueWidth) override;
     void DrawTransformed(TDCanvas2d* canvas, TGroup* blockDefs, double cx, double cy, double dx,
@@ -107,9 +115,12 @@ public:
     // -------------------------------------------- operations of TBlock
     virtual void Reserved57();
     // The frame: the unturned box of the placed definition turned by rad
-    // about the insertion point.
+    // about the insertion point; the insertion point when the definition
+    // places nothing with a box or there is none. Without a library the
+    // frame stays.
     virtual void UpdateFrame(TGroup* blockDefs);
-    // The placed definition, one use counted, and the grey frame.
+    // The placed definition, one use counted, and the grey frame (none
+    // for an insert without a box).
     virtual void DrawContents(TDCanvas2d* canvas, TGroup* blockDefs, bool trueWidth);
     virtual double GetDx() const;
     virtual double GetDy() const;
@@ -118,7 +129,7 @@ public:
     virtual double GetAngle() const;
     virtual int GetBlockNo() const;
     // Size of the placed definition without rotation (0 x 0 when either is
-    // not above 0); unchanged without a valid definition.
+    // not above 0, or it has no box); unchanged without a valid definition.
     virtual void GetSize(double* w, double* h, TGroup* blockDefs);
     // The setters only store the value.
     virtual void SetDx(double value);
@@ -148,6 +159,9 @@ public:
     // outside it they answer nothing without placing the definition).
     bool BoxMadeFrom(const TBlockStamp& stamp) const;
 
+protected:
+    bool BoxFound() const override { return hasBox_; }
+
 private:
     // What the bounds or the kept copy were last made from: the definition
     // (its address, edit revision, child count, box and selected mark) and
@@ -162,8 +176,12 @@ private:
     // being expanded already.
     TGroup* Definition(TGroup* blockDefs) const;
     BoundsKey KeyOf(const TGroup* definition) const;
-    // Bounds taken from a placed copy, remembered with their key.
-    void TakeBounds(const TGroup* definition, const TZukei& copy);
+    // Bounds taken from a placed copy, remembered with their key (no box
+    // when the copy has none).
+    void TakeBounds(const TGroup* definition, const TGroup& copy);
+    // The bounds of an insert that draws nothing: none, at its insertion
+    // point.
+    void TakeNoBox();
     // True when the bounds are those of the current definition and
     // placement and (x, y) lies farther than tol outside them: nothing of
     // the insert can be near, and no copy needs to be made.
@@ -175,6 +193,8 @@ private:
     void DropKeptCopy();
 
     BoundsKey boundsKey_;
+    // HasBox as the last bounding found it.
+    bool hasBox_ = false;
     std::unique_ptr<TGroup> keptCopy_;
     BoundsKey keptKey_;
     int keptCount_ = 0;

@@ -1272,12 +1272,18 @@ bool TFigureIndex::ChildrenBox(const TList& children, double box[4], bool& any) 
         return false;
     double lo[2] = {HUGE_VAL, HUGE_VAL}, hi[2] = {-HUGE_VAL, -HUGE_VAL};
     bool numbers = true;
+    bool unboxed = false;
     any = false;
     const auto takeId = [&](std::uint32_t id) {
         std::uint32_t position;
         if (!PositionOf(id, position) || position >= children.size())
             return;  // gone
         const TZukei& c = *children[position];
+        // A child without a box adds nothing (filed where it stands).
+        if (!c.HasBox()) {
+            unboxed = true;
+            return;
+        }
         const double b[4] = {c.left, c.top, c.left + c.width, c.top + c.height};
         if (std::isnan(b[0]) || std::isnan(b[1]) || std::isnan(b[2]) || std::isnan(b[3]))
             numbers = false;
@@ -1355,7 +1361,8 @@ bool TFigureIndex::ChildrenBox(const TList& children, double box[4], bool& any) 
         for (const Level& l : regrid_->levels)
             scan(l, regrid_->x0, regrid_->y0, false);
     }
-    if (!numbers)
+    // Children of which none has a box: where they stand is the walk's.
+    if (!numbers || (unboxed && !any))
         return false;
     box[0] = lo[0], box[1] = lo[1], box[2] = hi[0], box[3] = hi[1];
     return true;

@@ -174,10 +174,12 @@ public:
     // cells along the grid's edges: a level is looked at inwards from each
     // side only until its cells can hold nothing beyond what was found.
     // The children asked always, kept aside or filed as inserts by their
-    // boxes are read each. any is false when there is no child. False when
-    // the index cannot tell (it answers for another list, or a child's
-    // box holds a value that is no number, which would make the walk's
-    // answer hang on the order); the caller then walks.
+    // boxes are read each; a child without a box (TZukei::HasBox) adds
+    // nothing. any is false when there is no child. False when the index
+    // cannot tell (it answers for another list, or a child's box holds a
+    // value that is no number, which would make the walk's answer hang on
+    // the order, or the children met have no box at all, where the walk
+    // takes where they stand); the caller then walks.
     bool ChildrenBox(const TList& children, double box[4], bool& any) const;
 
     std::size_t Count() const { return count_; }

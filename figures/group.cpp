@@ -148,6 +148,7 @@ TGroup::TGroup(const TGroup& source, TChildCopy mode)
       use(source.use),
       time(source.time),
       refName(source.refName),
+      hasBox_(source.hasBox_),
       revision_(FirstRevision())
 {
     SetKind(ZukeiKind::Group);
@@ -300,16 +301,28 @@ void TGroup::UpdateBoundsKeepingIndex(TGroup* blockDefs)
     TakeBoundsOfChildren();
 }
 
-void TChildrenBox::ApplyTo(TZukei& container) const
+bool TChildrenBox::Taken(double out[4]) const
 {
-    if (!any) {
-        container.left = container.top = container.width = container.height = 0.0;
-        return;
+    if (any) {
+        out[0] = x1, out[1] = y1, out[2] = x2, out[3] = y2;
+        return true;
     }
-    container.left = x1;
-    container.top = y1;
-    container.width = x2 - x1;
-    container.height = y2 - y1;
+    if (anyUnboxed) {
+        std::copy(unboxed, unboxed + 4, out);
+        return true;
+    }
+    return false;
+}
+
+void TChildrenBox::ApplyTo(TGroup& container) const
+{
+    container.hasBox_ = any || !anyUnboxed;
+    double box[4] = {0.0, 0.0, 0.0, 0.0};
+    Taken(box);
+    container.left = box[0];
+    container.top = box[1];
+    container.width = box[2] - box[0];
+    container.height = box[3] - box[1];
 }
 
 void TGroup::TakeBoundsOfChildren()
@@ -322,8 +335,10 @@ void TGroup::TakeBoundsOfChildren()
     constexpr std::size_t kAhead = 16;
     const std::size_t n = children.size();
     for (std::size_t i = 0; i < n; ++i) {
-        if (i + kAhead < n)
+        if (i + kAhead < n) {
             __builtin_prefetch(&children[i + kAhead]->left, 0, 1);
+            __builtin_prefetch(&children[i + kAhead]->kind, 0, 1);
+        }
         box.Add(*children[i]);
     }
     box.ApplyTo(*this);

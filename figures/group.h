@@ -30,14 +30,24 @@ class TPolygon;
 class TSikaku;
 
 // The box around figures taken one by one, as a container's own bounding
-// takes its children's boxes.
+// takes its children's boxes. A figure without a box (TZukei::HasBox) adds
+// nothing to it.
 struct TChildrenBox {
     double x1 = 0.0, y1 = 0.0, x2 = 0.0, y2 = 0.0;
-    bool any = false;
+    bool any = false;  // a child with a box was taken
+    // The children without a box: the box around where they stand, for a
+    // container that holds nothing else (it then has no box either, and
+    // its frame stays where its figures were put).
+    double unboxed[4] = {0.0, 0.0, 0.0, 0.0};
+    bool anyUnboxed = false;
 
     // Inline: a reader takes every figure it makes.
     void Add(const TZukei& child)
     {
+        if (!child.HasBox()) {
+            AddUnboxed(child);
+            return;
+        }
         const double cx2 = child.left + child.width;
         const double cy2 = child.top + child.height;
         if (!any) {
@@ -50,8 +60,27 @@ struct TChildrenBox {
         x2 = std::max(x2, cx2);
         y2 = std::max(y2, cy2);
     }
-    // The container's box from it (all zero when no child was taken).
-    void ApplyTo(TZukei& container) const;
+    void AddUnboxed(const TZukei& child)
+    {
+        const double cx2 = child.left + child.width;
+        const double cy2 = child.top + child.height;
+        if (!anyUnboxed) {
+            unboxed[0] = child.left, unboxed[1] = child.top, unboxed[2] = cx2, unboxed[3] = cy2;
+            anyUnboxed = true;
+            return;
+        }
+        unboxed[0] = std::min(unboxed[0], child.left);
+        unboxed[1] = std::min(unboxed[1], child.top);
+        unboxed[2] = std::max(unboxed[2], cx2);
+        unboxed[3] = std::max(unboxed[3], cy2);
+    }
+    // The container's box from it: all zero when no child was taken (an
+    // empty container's box is at the origin); none when every child
+    // taken had none.
+    void ApplyTo(TGroup& container) const;
+    // The same box as x1, y1, x2, y2; false, out untouched, when no child
+    // was taken.
+    bool Taken(double out[4]) const;
 };
 
 // How a container's copy takes the children: none, clones of them (an
@@ -154,10 +183,12 @@ public:
     // ---------------------------------------- operations of TZukei
     TZukei* Clone() const override;
     // The union of the children's boxes (an empty child container counts
-    // with its box at the origin); nothing changes while autoBounds is 0.
+    // with its box at the origin, a child without a box not at all);
+    // nothing changes while autoBounds is 0.
     void UpdateBounds(TGroup* blockDefs) override;
     // The second half of UpdateBounds: the box around the children's boxes
-    // as they stand (none when autoBounds is 0; an empty group's is 0).
+    // as they stand (none when autoBounds is 0; an empty group's is 0; a
+    // group whose children have no box has none).
     void TakeBoundsOfChildren();
     // The same after children were only taken out of the list (the index
     // told, the others' boxes current): found through the index, which
@@ -474,6 +505,7 @@ public:
 protected:
     // Set by layers: their children are found through an index.
     bool indexed_ = false;
+    bool BoxFound() const override { return hasBox_; }
     // The children of source held by this list (empty) for a snapshot: in
     // runs when inRuns and the list is long enough, else one by one. With
     // a list about to go (dropped, not null), its holds go first, or, one
@@ -491,6 +523,9 @@ private:
     const TFigureIndex* CurrentIndex(const TGroup* blockDefs);
 
     std::unique_ptr<TFigureIndex> index_;
+    // HasBox: false when the children, of which there are some, have none.
+    friend struct TChildrenBox;
+    bool hasBox_ = true;
     // Where the first graph child stands (kNoGraph: none), known while
     // graphKnown_ and the revision is still graphRevision_.
     static constexpr std::uint32_t kNoGraph = 0xFFFFFFFFu;

@@ -161,9 +161,28 @@ bool ListedZMoves(const TGroup& g, const Listed& listed, bool groupsAsUnits, boo
 // A figure's box as four numbers, to compare and to test against an edge.
 struct TBoxOf {
     double at[4];
-    explicit TBoxOf(const TZukei& f) : at{f.left, f.top, f.width, f.height} {}
-    bool operator==(const TBoxOf& other) const { return std::memcmp(at, other.at, sizeof at) == 0; }
+    bool boxed;  // a box, or only where figures without one stand
+    explicit TBoxOf(const TZukei& f) : at{f.left, f.top, f.width, f.height}, boxed(f.HasBox()) {}
+    bool operator==(const TBoxOf& other) const
+    {
+        return std::memcmp(at, other.at, sizeof at) == 0 && boxed == other.boxed;
+    }
 };
+
+// Whether a container inside, whose box was `was` before children went
+// from it, leaves the box of the container holding it as it is: the box it
+// had lay clear of the edges, and the box it has now, if any, does too.
+// Not only a shrink: a container emptied takes the box at the origin, and
+// one that had none (its figures had none) then takes a box; a container
+// without a box takes a box from any child that has one.
+bool MovedClearOfEdges(const double was[4], const TZukei& inner, const TZukei& container)
+{
+    if (!ClearOfEdges(was, container))
+        return false;
+    if (!inner.HasBox())
+        return true;
+    return container.HasBox() && ClearOfEdges(TBoxOf(inner).at, container);
+}
 
 // Whether a figure may hold children: a container is of the group kind, so
 // that the other figures of a big layer are told without asking their type.
@@ -267,7 +286,7 @@ bool DeleteListedIn(TGroup& g, const Set& listed, bool inTree, TGroup* blockDefs
         if (TGroup* inner = AsContainer(child); inner != nullptr && inTree) {
             const TBoxOf was(*inner);
             if (DeleteListedIn(*inner, listed, true, blockDefs, taken)) {
-                edge = edge || !ClearOfEdges(was.at, g);
+                edge = edge || !MovedClearOfEdges(was.at, *inner, g);
                 moved.push_back(inner);
             }
         }
@@ -657,7 +676,8 @@ bool TGroup::RemoveChildrenAt(const std::vector<std::uint32_t>& positions, const
     const TBoxOf before(*this);
     bool edge = false;
     for (const TEmptiedChild& inner : emptied)
-        edge = edge || !ClearOfEdges(inner.box, *this);
+        edge = edge || (inner.child != nullptr ? !MovedClearOfEdges(inner.box, *inner.child, *this)
+                                               : !ClearOfEdges(inner.box, *this));
     if (!positions.empty()) {
         // Each child deleted is asked for a few deletes ahead: its box is
         // read and its holds let go of, and those of a big list lie far

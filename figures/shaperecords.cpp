@@ -45,7 +45,8 @@ struct ReadOptions {
 // runs that join to the same bits. Each side folds as std::min and std::max
 // do there: a NaN on the first child stays, any later one is passed over.
 // So a run folds over what is not NaN and keeps its first child's sides,
-// which decide when the run turns out to be the first.
+// which decide when the run turns out to be the first. A child without a
+// box is passed over, as there.
 struct BoxFold {
     double v[4] = {0.0, 0.0, 0.0, 0.0};  // x1, y1 (least), x2, y2 (most)
     bool some[4] = {false, false, false, false};
@@ -67,6 +68,8 @@ struct BoxFold {
     }
     void Add(const TZukei& child)
     {
+        if (!child.HasBox())
+            return;
         const double sides[4] = {child.left, child.top, child.left + child.width, child.top + child.height};
         if (!any)
             std::copy(sides, sides + 4, first);
@@ -600,13 +603,16 @@ void BoundRoot(TGroup& root, ReadOptions& o)
                     whole = &b;
             }
         }
-        if (whole != nullptr) {
+        if (whole != nullptr && whole->box.any) {
             // The box the pieces took, as TakeBoundsOfChildren sets it.
             const BoxFold& box = whole->box;
-            layer->left = box.v[0];
-            layer->top = box.v[1];
-            layer->width = box.v[2] - box.v[0];
-            layer->height = box.v[3] - box.v[1];
+            TChildrenBox taken;
+            taken.x1 = box.v[0], taken.y1 = box.v[1], taken.x2 = box.v[2], taken.y2 = box.v[3];
+            taken.any = true;
+            taken.ApplyTo(*layer);
+        } else if (whole != nullptr) {
+            // Bounded, but none has a box: where they stand.
+            layer->TakeBoundsOfChildren();
         } else {
             BoundChildrenInParallel(*layer);
         }

@@ -142,6 +142,17 @@ public:
 
     void SetName(const AnsiString& newName) { name = newName; }
 
+    // Whether the figure has a box as its last bounding found it. A block
+    // insert that draws nothing (no definition, or one that places nothing)
+    // and a container whose children all have none have no box: they add
+    // nothing to the box of whatever holds them. Every other figure has
+    // one; an empty container's is at the origin. Only those two kinds are
+    // asked, so that a walk over plain figures costs no call.
+    bool HasBox() const
+    {
+        return (kind != ZukeiKind::Group && kind != ZukeiKind::Block) || BoxFound();
+    }
+
     // Every delete of a figure comes here. A figure that another list still
     // holds is only let go by the list deleting it; the last holder's
     // delete destroys it: a figure made in a block gives its place back to
@@ -328,4 +339,8 @@ public:
     // 57: appends copies of the vertices in the rectangle.
     virtual void CollectVerticesInRect(TVertexList* out, double x1, double y1, double x2,
                                        double y2, TGroup* blockDefs, bool option);
+
+protected:
+    // HasBox of the containers and the block inserts.
+    virtual bool BoxFound() const { return true; }
 };

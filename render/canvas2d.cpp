@@ -220,7 +220,7 @@ void TDCanvas2d::SetWindow(double x1, double y1, double x2, double y2)
     const double pixelsPerMm = std::fabs(ScaleY);
     // What would overflow or divide by nothing is refused like a zoom
     // outside the limits.
-    if (!finite || !std::isfinite(ScaleX) || !(pixelsPerMm >= 0.01) || !(pixelsPerMm < 300.0)) {
+    if (!finite || !std::isfinite(ScaleX) || !(pixelsPerMm >= kLeastPixelsPerMm) || !(pixelsPerMm < kMostPixelsPerMm)) {
         Window = oldWindow;
         ScaleX = oldScaleX;
         ScaleY = oldScaleY;

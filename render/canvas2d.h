@@ -143,8 +143,10 @@ public:
     void SetViewport(int left, int top, int width, int height);
     // Shows the height |y2 - y1| from the lower left corner; the width
     // follows the view's aspect. Refused (nothing changes) outside
-    // 0.01 <= pixels per mm < 300.
+    // kLeastPixelsPerMm <= pixels per mm < kMostPixelsPerMm.
     void SetWindow(double x1, double y1, double x2, double y2);
+    static constexpr double kLeastPixelsPerMm = 0.01;
+    static constexpr double kMostPixelsPerMm = 300.0;
     void WorldToScreen(double& x, double& y) const;
     // The pixel a mark drawn at the world point lands on (mapped and rounded).
     QPoint PixelOf(double x, double y) const;

@@ -7,6 +7,8 @@
 
 #include "dialogs/viewform.h"
 #include "document/figurefile.h"
+#include "figures/block.h"
+#include "figures/layers.h"
 #include "figures/polygon.h"
 #include "figures/sen.h"
 #include "formats/jwcio.h"
@@ -96,9 +98,13 @@ TEST(ThumbnailPlaces, DrawingsAreShownInTheirWindows)
 {
     EXPECT_EQ(JwkThumbnailWindow(5, 5, 35, 12), (TThumbWindow{2, 2, 43, 43}));
     EXPECT_EQ(FigureFileThumbnailWindow(5, 5, 35, 12), (TThumbWindow{2, 2, 43, 43}));
-    EXPECT_EQ(FigureFileThumbnailWindow(0, 0, 5, 20), (TThumbWindow{0, 0, 5, 20}));
-    // No width: 1 mm.
-    EXPECT_EQ(FigureFileThumbnailWindow(3, 4, 0, 0), (TThumbWindow{3, 4, 4, 5}));
+    // A square of the larger side, taller ones too, with a tenth of it
+    // around: whole millimetres from 10 mm up, a tenth of a smaller one.
+    EXPECT_EQ(FigureFileThumbnailWindow(0, 0, 5, 20), (TThumbWindow{-2, -2, 22, 22}));
+    EXPECT_EQ(JwkThumbnailWindow(0, 0, 5, 20), (TThumbWindow{-2, -2, 22, 22}));
+    EXPECT_EQ(FigureFileThumbnailWindow(0, 0, 4, 5), (TThumbWindow{-0.5, -0.5, 5.5, 5.5}));
+    // No size: 1 mm.
+    EXPECT_EQ(FigureFileThumbnailWindow(3, 4, 0, 0), (TThumbWindow{2.9, 3.9, 4.1, 5.1}));
     // Bounds far beyond any integer stay numbers.
     for (const TThumbWindow w : {JwkThumbnailWindow(-1e30, -1e30, 2e30, 1e30),
                                  FigureFileThumbnailWindow(-1e30, -1e30, 2e30, 1e30)}) {
@@ -218,12 +224,13 @@ TEST_F(ThumbnailsTest, AFigureFileIsFittedWithoutAnOriginMark)
         for (int x = 45; x <= 55; ++x)
             EXPECT_FALSE(Reddish(cross.pixel(x, y))) << x << ", " << y;
 
-    // 5 x 20 at (0, 0): the window (0, 0) - (5, 20), whose height fills the
-    // thumbnail: the top of the right edge shows at the top.
+    // 5 x 20 at (0, 0): the window (-2, -2) - (22, 22), whose height fills
+    // the thumbnail.
     WriteFigureFile("tall.pdz", {{0, 0, 0, 20}, {5, 0, 5, 20}});
     const QImage tall = MakeThumbnail(Path("tall.pdz"), TBrowsedKind::Pdz);
-    EXPECT_TRUE(InkNear(tall, 0, 50));
-    EXPECT_TRUE(InkNear(tall, 5 * kThumbSize / 20.0, 50));
+    const double k = kThumbSize / 24.0;
+    EXPECT_TRUE(InkNear(tall, 2 * k, 50));
+    EXPECT_TRUE(InkNear(tall, 7 * k, 50));
     EXPECT_FALSE(InkNear(tall, 60, 50));
 }
 
@@ -349,6 +356,122 @@ TEST_F(ThumbnailsTest, ATagTextsPictureShowsTheSameAfterOtherFiles)
     for (int i = 0; i < 3; ++i)
         MakeThumbnail(Path("u.qul"), TBrowsedKind::Qul);
     EXPECT_EQ(MakeThumbnail(Path("t.qul"), TBrowsedKind::Qul), alone);
+}
+
+}  // namespace
+
+
+namespace {
+
+// The box around what a thumbnail shows: x1, y1, x2, y2 of the pixels that
+// are not white (x1 > x2 when there are none).
+QRect InkBox(const QImage& image)
+{
+    int x1 = image.width(), y1 = image.height(), x2 = -1, y2 = -1;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixel(x, y) != qRgb(255, 255, 255)) {
+                x1 = std::min(x1, x), y1 = std::min(y1, y);
+                x2 = std::max(x2, x), y2 = std::max(y2, y);
+            }
+    return QRect(QPoint(x1, y1), QPoint(x2, y2));
+}
+
+// Ink along a row or a column of the picture between two places.
+int InkAlong(const QImage& image, bool row, int at, int from, int to)
+{
+    int n = 0;
+    for (int i = from; i <= to; ++i)
+        n += image.pixel(row ? i : at, row ? at : i) != qRgb(255, 255, 255);
+    return n;
+}
+
+// A box of every shape, drawn as its four sides, wherever it lies: its
+// thumbnail shows it whole, inside the cell with a margin on every side,
+// as large as that margin leaves it (or as the closest scale a drawing is
+// shown at makes it) and in its own proportions.
+TEST_F(ThumbnailsTest, FiguresOfEveryShapeFitInsideTheirCellWithAMargin)
+{
+    const struct {
+        const char* name;
+        double x, y, w, h;
+        bool fills = true;
+    } boxes[] = {
+        {"tall.pdz", 0, 0, 10, 30},
+        {"tall by a hair less.pdz", 0, -30.04, 9.9, 30.04},
+        {"wide.pdz", 0, 0, 30, 10},
+        {"square.pdz", 0, 0, 10, 10},
+        {"square by a hair less.pdz", -5, -5, 9.9, 9.9},
+        {"tiny.pdz", 0, 0, 1, 2},
+        {"tinier.pdz", 500, -300, 0.05, 0.02, false},
+        {"large and far.pdz", 1e5, 2e5, 3000, 4000},
+        {"a line up.pdz", 3, 4, 0, 20},
+    };
+    constexpr int kMargin = 3;  // pixels at least, all round
+    for (const auto& b : boxes) {
+        SCOPED_TRACE(b.name);
+        const double x2 = b.x + b.w, y2 = b.y + b.h;
+        WriteFigureFile(b.name, {{b.x, b.y, x2, b.y}, {x2, b.y, x2, y2}, {x2, y2, b.x, y2}, {b.x, y2, b.x, b.y}});
+        const QImage thumb = MakeThumbnail(Path(b.name), TBrowsedKind::Pdz);
+        ASSERT_EQ(thumb.size(), QSize(kThumbSize, kThumbSize));
+        const QRect ink = InkBox(thumb);
+        ASSERT_FALSE(ink.isEmpty());
+        EXPECT_GE(ink.left(), kMargin);
+        EXPECT_GE(ink.top(), kMargin);
+        EXPECT_LE(ink.right(), kThumbSize - 1 - kMargin);
+        EXPECT_LE(ink.bottom(), kThumbSize - 1 - kMargin);
+        // Fitted: the longer side spans most of the cell.
+        const double longer = std::max(b.w, b.h);
+        if (b.fills)
+            EXPECT_GE(std::max(ink.width(), ink.height()), 75);
+        // In proportion, within a pixel or two of the lines' width.
+        EXPECT_NEAR(ink.width(), std::max(1.0, b.w / longer * (std::max(ink.width(), ink.height()) - 1) + 1), 2.5);
+        EXPECT_NEAR(ink.height(), std::max(1.0, b.h / longer * (std::max(ink.width(), ink.height()) - 1) + 1), 2.5);
+        // Whole: every side drawn all along (the bottom one too).
+        if (b.w > 0 && b.h > 0) {
+            EXPECT_GE(InkAlong(thumb, true, ink.top(), ink.left(), ink.right()), ink.width() - 2);
+            EXPECT_GE(InkAlong(thumb, true, ink.bottom(), ink.left(), ink.right()), ink.width() - 2);
+            EXPECT_GE(InkAlong(thumb, false, ink.left(), ink.top(), ink.bottom()), ink.height() - 2);
+            EXPECT_GE(InkAlong(thumb, false, ink.right(), ink.top(), ink.bottom()), ink.height() - 2);
+        }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// An insert whose definition holds a line and, at (100, 100), an insert
+// that draws nothing (of an empty definition, or of a number no definition
+// has): the thumbnail is fitted to the line alone.
+TEST_F(ThumbnailsTest, AnInsertIsFittedToWhatItDraws)
+{
+    for (const int nothing : {1, 7}) {
+        SCOPED_TRACE(nothing);
+        TGReference library;
+        auto* zero = new TGroup();
+        zero->no = 0;
+        zero->AddChild(new TSen(210, 320, 240, 330));
+        auto* inner = new TBlock();
+        inner->no = nothing;
+        inner->dx = inner->dy = 100;
+        zero->AddChild(inner);
+        library.AddChild(zero);
+        auto* empty = new TGroup();
+        empty->no = 1;
+        library.AddChild(empty);
+        library.UpdateBounds(&library);
+        TBlock insert;
+        insert.no = 0;
+        insert.UpdateBounds(&library);
+        ASSERT_TRUE(SaveFigureFile(Path("insert.pdz"), TList{&insert}, XY{}, &library, nullptr));
+        const QImage thumb = MakeThumbnail(Path("insert.pdz"), TBrowsedKind::Pdz);
+        ASSERT_FALSE(thumb.isNull());
+        const QRect ink = InkBox(thumb);
+        EXPECT_GE(ink.width(), 75);
+        EXPECT_GE(ink.left(), 3);
+        EXPECT_LE(ink.right(), kThumbSize - 4);
+    }
 }
 
 }  // namespace

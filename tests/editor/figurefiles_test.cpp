@@ -240,6 +240,32 @@ TEST_F(FigureFilesTest, AMergedFigureFileKeepsItsFiguresRelativePlacesAndMovesNo
     EXPECT_EQ(Layer().GetCount(), 2);
 }
 
+// An insert that draws nothing (of an empty definition) comes in with the
+// figures and moves with them, adding nothing to the common box they go to
+// the origin by.
+TEST_F(FigureFilesTest, AMergedInsertThatDrawsNothingAddsNothingToTheBoxTheFiguresMoveBy)
+{
+    TGReference& library = *form->PageData->Reference;
+    auto* empty = new TGroup();
+    empty->no = library.GetCount();
+    library.AddChild(empty);
+    auto* nothing = new TBlock();
+    nothing->no = empty->no;
+    nothing->dx = 10;
+    nothing->dy = 10;
+    nothing->UpdateBounds(&library);
+    const AnsiString path = SaveFile("e.pdz", {Line(50, 40, 60, 40), nothing}, XY{0, 0});
+    ASSERT_TRUE(form->LoadZukeiFile(path));
+    ASSERT_EQ(Layer().GetCount(), 4);
+    EXPECT_NEAR(LineAt(2)->ends[0].x, 0, 1e-9);
+    EXPECT_NEAR(LineAt(2)->ends[0].y, 0, 1e-9);
+    auto* moved = dynamic_cast<TBlock*>(Layer().children[3]);
+    ASSERT_NE(moved, nullptr);
+    EXPECT_NEAR(moved->dx, -40, 1e-9);
+    EXPECT_NEAR(moved->dy, -30, 1e-9);
+    EXPECT_FALSE(moved->HasBox());
+}
+
 // A JWC drawing made by the writer, its records on the given Jw_cad layers.
 AnsiString WriteJwc(const AnsiString& path, std::initializer_list<int> layers)
 {

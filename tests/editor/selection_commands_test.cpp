@@ -6,10 +6,13 @@
 #include "drawtools_fixture.h"
 
 #include "document/selectionconvert.h"
+#include "editor/tools_transform.h"
+#include "figures/block.h"
 #include "figures/dpath.h"
 #include "figures/moji.h"
 #include "figures/sikaku.h"
 
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <limits>
@@ -94,6 +97,42 @@ protected:
         return xy;
     }
 };
+
+// ------------------------------------------------------------ the box
+
+// The selection's box (the one the select-within-selection command narrows
+// by, and the shear frame) leaves out inserts that draw nothing, of an
+// empty definition or of a number no definition has: it is the line's. A
+// selection of nothing else is taken where those inserts stand.
+TEST_F(SelectionCommandsTest, TheSelectionsBoxLeavesOutInsertsThatDrawNothing)
+{
+    TGReference& library = *form->PageData->Reference;
+    auto* empty = new TGroup();
+    empty->no = library.GetCount();
+    library.AddChild(empty);
+    const auto insert = [&](int no, double x, double y) {
+        auto* b = new TBlock();
+        b->no = no;
+        b->dx = x;
+        b->dy = y;
+        return Add(b);
+    };
+    TSen* line = AddLine(50, 40, 60, 45);
+    TBlock* ofEmpty = insert(empty->no, 10, 10);
+    TBlock* ofNone = insert(99, 200, 300);
+    const auto box = [&] {
+        std::array<double, 4> b{};
+        EXPECT_TRUE(form->GetSelectionBounds(b[0], b[1], b[2], b[3]));
+        EXPECT_TRUE(TakeShearFrame(*form));
+        const double* shear = form->State<TTransformToolState>().shearBox;
+        EXPECT_EQ(b, (std::array<double, 4>{shear[0], shear[1], shear[2], shear[3]}));
+        return b;
+    };
+    Select({ofEmpty, line, ofNone});
+    EXPECT_EQ(box(), (std::array<double, 4>{50, 40, 60, 45}));
+    Select({ofEmpty, ofNone});
+    EXPECT_EQ(box(), (std::array<double, 4>{10, 10, 200, 300}));
+}
 
 // ------------------------------------------------------------- conversions
 

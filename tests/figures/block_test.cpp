@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <memory>
 #include <set>
@@ -319,10 +320,149 @@ TEST(BlockRecursion, SelfInsertingDefinitionsAreExpandedOnceInsideThemselves)
     Screen s;
     library.Draw(&s.canvas, &library, false);
     // Definition 0 inside itself: drawn once, its own insert once more, and
-    // there the expansion stops.
+    // there the expansion stops. An insert of it draws the line alone: the
+    // insert of 0 inside its copy draws nothing and adds nothing to its box.
     std::unique_ptr<TBlock> zero(Insert(0, 0, 0));
     zero->UpdateBounds(&library);
-    ExpectBounds(*zero, {0, 0, 5, 1});
+    ExpectBounds(*zero, {0, 0, 4, 0});
+    EXPECT_TRUE(zero->HasBox());
+}
+
+// ------------------------------------------------------------------ boxes
+
+// The libraries whose definition 0 holds the line (10, 20)-(30, 25) and, at
+// (100, 100), an insert that draws nothing, each for its own reason.
+struct DrawsNothing {
+    const char* what;
+    int no;  // the number that insert names
+    // The definitions after 0: each one's inserts, by number and place.
+    std::vector<std::vector<std::array<double, 3>>> more;
+    // Whether an insert of that number draws nothing on the sheet too (an
+    // insert of 0, or of one inserting 0, draws nothing only inside 0).
+    bool anywhere;
+};
+const DrawsNothing kDrawsNothing[] = {
+    {"an empty definition", 1, {{}}, true},
+    {"the definition itself", 0, {}, false},
+    {"a definition that inserts it back", 1, {{{0, 5, 5}}}, false},
+    {"a number no definition has", 7, {}, true},
+    {"a definition of only such inserts", 1, {{{2, 3, 3}, {9, 4, 4}}, {}}, true},
+};
+
+void BuildDrawsNothing(TGReference& library, const DrawsNothing& c)
+{
+    auto* zero = new TGroup();
+    zero->no = 0;
+    zero->AddChild(NewLine(10, 20, 30, 25));
+    zero->AddChild(Insert(c.no, 100, 100));
+    library.AddChild(zero);
+    for (const auto& inserts : c.more) {
+        auto* d = new TGroup();
+        d->no = library.GetCount();
+        for (const auto& [no, x, y] : inserts)
+            d->AddChild(Insert(int(no), x, y));
+        library.AddChild(d);
+    }
+    library.UpdateBounds(&library);
+}
+
+// An insert that draws nothing has no box: inside a definition beside a
+// line, it adds nothing to the box and the frame of an insert of that
+// definition, selected or not, turned or not, nor to a group or a layer
+// holding it; such an insert placed on its own stands at its insertion
+// point, and a container of nothing else has no box either.
+TEST(BlockBoxes, AnInsertThatDrawsNothingAddsNothingToWhatHoldsIt)
+{
+    for (const DrawsNothing& c : kDrawsNothing) {
+        SCOPED_TRACE(c.what);
+        TGReference library;
+        BuildDrawsNothing(library, c);
+        // The definition drawn in place (in the list of definitions) shows
+        // its own insert placing it once more, where that draws.
+        const auto* zero = static_cast<const TGroup*>(library.GetChild(0));
+        EXPECT_TRUE(zero->HasBox());
+        if (c.anywhere)
+            ExpectBounds(*zero, {10, 20, 20, 5});
+
+        std::unique_ptr<TBlock> insert(Insert(0, 100, 100));
+        insert->UpdateBounds(&library);
+        EXPECT_TRUE(insert->HasBox());
+        ExpectBounds(*insert, {110, 120, 20, 5});
+        const double frame[4][2] = {{110, 120}, {130, 120}, {130, 125}, {110, 125}};
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_NEAR(insert->frame[i].x, frame[i][0], 1e-9) << i;
+            EXPECT_NEAR(insert->frame[i].y, frame[i][1], 1e-9) << i;
+        }
+        double w = 0, h = 0;
+        insert->GetSize(&w, &h, &library);
+        EXPECT_NEAR(w, 20, 1e-9);
+        EXPECT_NEAR(h, 5, 1e-9);
+        // Turned a quarter about its insertion point: the frame is the
+        // unturned one turned.
+        std::unique_ptr<TBlock> turned(Insert(0, 100, 100, 1, 1, kPi / 2));
+        turned->UpdateBounds(&library);
+        ExpectBounds(*turned, {75, 110, 5, 20});
+        const double turnedFrame[4][2] = {{80, 110}, {80, 130}, {75, 130}, {75, 110}};
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_NEAR(turned->frame[i].x, turnedFrame[i][0], 1e-9) << i;
+            EXPECT_NEAR(turned->frame[i].y, turnedFrame[i][1], 1e-9) << i;
+        }
+
+        // Drawn, its grey frame and, selected, its selection frame lie
+        // around the line: nothing reaches the sheet's origin.
+        for (const bool selected : {false, true}) {
+            SCOPED_TRACE(selected ? "selected" : "not selected");
+            insert->SetSelected(selected);
+            Screen origin(-10, -10), line(100, 110);
+            for (Screen* s : {&origin, &line}) {
+                s->canvas.PreviewMode = selected;
+                insert->Draw(&s->canvas, &library, false);
+            }
+            EXPECT_EQ(origin.Ink() + origin.OverlayInk(), 0);
+            EXPECT_GT(selected ? line.OverlayInk() : line.Ink(), 0);
+        }
+        insert->SetSelected(false);
+        // Dragged, its preview frame goes with the line.
+        {
+            insert->SetSelected(true);
+            Screen origin(-10, -10);
+            origin.canvas.PreviewMode = true;
+            insert->DrawTransformed(&origin.canvas, &library, 0, 0, 1, 1, 1, 1, 0, false);
+            EXPECT_EQ(origin.Ink() + origin.OverlayInk(), 0);
+            insert->SetSelected(false);
+        }
+
+        // A group and a layer holding it take the line's box.
+        std::unique_ptr<TGroup> group(Holding({insert->Clone()}));
+        group->UpdateBounds(&library);
+        EXPECT_TRUE(group->HasBox());
+        ExpectBounds(*group, {110, 120, 20, 5});
+        std::unique_ptr<TGLayar> layer(Holding<TGLayar>({insert->Clone(), insert->Clone()}));
+        layer->UpdateBounds(&library);
+        ExpectBounds(*layer, {110, 120, 20, 5});
+        if (!c.anywhere)
+            continue;
+
+        // On its own it has no box and stands where it was put; so does a
+        // group of such inserts, and a group holding one beside a line
+        // takes the line's box.
+        std::unique_ptr<TBlock> alone(Insert(c.no, 300, 200));
+        alone->UpdateBounds(&library);
+        EXPECT_FALSE(alone->HasBox());
+        ExpectBounds(*alone, {300, 200, 0, 0});
+        std::unique_ptr<TGroup> nothing(Holding({Insert(c.no, 300, 200), Insert(c.no, 310, 250)}));
+        nothing->UpdateBounds(&library);
+        EXPECT_FALSE(nothing->HasBox());
+        ExpectBounds(*nothing, {300, 200, 10, 50});
+        std::unique_ptr<TGroup> beside(Holding({Insert(c.no, 300, 200), NewLine(0, 5, 10, 8), nothing->Clone()}));
+        beside->UpdateBounds(&library);
+        EXPECT_TRUE(beside->HasBox());
+        ExpectBounds(*beside, {0, 5, 10, 3});
+        // An empty group still pulls its container's box to the origin.
+        std::unique_ptr<TGroup> empty(Holding({NewLine(10, 10, 20, 20), new TGroup(), Insert(c.no, 300, 200)}));
+        empty->UpdateBounds(&library);
+        ExpectBounds(*empty, {0, 0, 20, 20});
+    }
 }
 
 // ----------------------------------------------------------------- record

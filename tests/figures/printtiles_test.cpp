@@ -187,7 +187,9 @@ TEST_F(TileListsTest, AFigureBeforeAnyThatSetsThePenIsPrintedWithThePagesFirstFi
 TEST_F(TileListsTest, AGroupOrAnInsertIsPrintedOnTheTilesItsMembersReach)
 {
     // The library: 0 a line of 10 mm up to the right, 1 an insert of 0 and
-    // another 300 mm to the right, 2 a point.
+    // another 300 mm to the right, 2 a point, 3 the line and, 300 mm up to
+    // the right, an insert of 4, which is empty, and one of 3 itself (both
+    // draw nothing there).
     auto* line = new TGroup();
     line->AddChild(new TSen(0, 0, 10, 10));
     auto* nested = new TGroup();
@@ -204,9 +206,18 @@ TEST_F(TileListsTest, AGroupOrAnInsertIsPrintedOnTheTilesItsMembersReach)
     point->UpdateBounds(nullptr);
     auto* pointed = new TGroup();
     pointed->AddChild(point);
-    for (TGroup* d : {line, nested, pointed})
+    auto* beside = new TGroup();
+    beside->AddChild(new TSen(0, 0, 10, 10));
+    for (int no : {4, 3}) {
+        auto* nothing = new TBlock();
+        nothing->no = no;
+        nothing->dx = nothing->dy = 300;
+        beside->AddChild(nothing);
+    }
+    auto* empty = new TGroup();
+    for (TGroup* d : {line, nested, pointed, beside, empty})
         definitions_.AddChild(d);
-    for (TGroup* d : {line, nested, pointed})
+    for (TGroup* d : {line, nested, pointed, beside, empty})
         d->UpdateBounds(&definitions_);
 
     const auto insert = [this](int no, double x, double y, double sx = 1.0, double rad = 0.0) -> TZukei* {
@@ -251,6 +262,8 @@ TEST_F(TileListsTest, AGroupOrAnInsertIsPrintedOnTheTilesItsMembersReach)
          {{1, 3}}},
         {"an insert of a point", [&] { return insert(2, 10, 10); }, {}, true},
         {"an insert naming no definition", [&] { return insert(7, 10, 10); }, {}},
+        {"an insert of a line beside inserts that draw nothing", [&] { return insert(3, 210, 110); }, {{2, 1}}},
+        {"an insert of an empty definition", [&] { return insert(4, 10, 10); }, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

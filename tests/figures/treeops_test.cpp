@@ -392,6 +392,7 @@ TEST(TreeEditing, DeleteOneLevelOrTheWholeTree)
 void ExpectSameBoxes(const TGroup& a, const TGroup& b, const std::string& path)
 {
     ASSERT_EQ(a.children.size(), b.children.size()) << path;
+    EXPECT_EQ(a.HasBox(), b.HasBox()) << path;
     EXPECT_EQ(a.left, b.left) << path;
     EXPECT_EQ(a.top, b.top) << path;
     EXPECT_EQ(a.width, b.width) << path;
@@ -433,7 +434,8 @@ TZukei* PickToDelete(TGroup& g, std::mt19937& r, bool inTree)
 // figures on the boxes' edges and inside them, at the origin and far from
 // it (where the edges are rounded), each container's box is the one a full
 // bounding gives, and the layer's index finds every child a plain walk
-// finds.
+// finds. Among them inserts that draw nothing, which have no box, alone and
+// in groups of their own.
 TEST(TreeEditing, DeletionsLeaveTheBoxesAFullBoundingGives)
 {
     struct Road {
@@ -479,9 +481,21 @@ TEST(TreeEditing, DeletionsLeaveTheBoxesAFullBoundingGives)
                 const double x = at(r), y = at(r);
                 return NewLine(x, y, x + size(r), y + size(r));
             };
+            // Naming no definition: no box, at its insertion point.
+            TGReference none;
+            const auto nothing = [&] {
+                const double x = at(r), y = at(r);
+                TBlock* insert = Insert(3, x, y);
+                insert->UpdateBounds(&none);
+                return insert;
+            };
             TGLayar layer;
             for (int i = 0; i < 120; ++i) {
-                if (i % 10 == 3) {
+                if (i % 20 == 7) {
+                    layer.AddChild(nothing());
+                } else if (i % 20 == 17) {
+                    layer.AddChild(Holding({nothing(), nothing()}));
+                } else if (i % 10 == 3) {
                     // Groups of lines, some with a group inside.
                     auto* g = new TGroup();
                     for (int k = 0; k < 4; ++k)

@@ -486,14 +486,19 @@ TEST_F(JwwDocumentTest, LayerBoxesAreThoseOfTheirChildren)
             drawings.push_back(bytes);
         }
     }
+    // A line, an insert and a definition (numbered 2, the library's first)
+    // holding a point: the insert names the definition's place (0), or
+    // its number, which names no place of the library.
     JwwFixture f;
-    Stream s;
-    s.Count(1).NewClass("CDataSen").Line(0, 0, 5, 5);
-    s.NewClass("CDataBlock").Insert(2);
-    s.NewClass("CDataList").Definition(2, 1);
-    s.NewClass("CDataTen").Point(40, 50);
-    s.Tag(0);
-    drawings.push_back(File(f, s));
+    for (const std::uint32_t named : {0u, 2u}) {
+        Stream s;
+        s.Count(1).NewClass("CDataSen").Line(0, 0, 5, 5);
+        s.NewClass("CDataBlock").Insert(named);
+        s.NewClass("CDataList").Definition(2, 1);
+        s.NewClass("CDataTen").Point(40, 50);
+        s.Tag(0);
+        drawings.push_back(File(f, s));
+    }
     for (const std::string& bytes : drawings)
         for (JwwLayers which : {JwwLayers::All, JwwLayers::Filled}) {
             TPageData doc;
@@ -510,8 +515,14 @@ TEST_F(JwwDocumentTest, LayerBoxesAreThoseOfTheirChildren)
         }
     // The insert's box is that of its definition's point, placed.
     TPageData doc;
-    ASSERT_TRUE(LoadJwwBytes(doc, drawings.back()));
+    ASSERT_TRUE(LoadJwwBytes(doc, drawings[drawings.size() - 2]));
     EXPECT_GT(doc.Layers[0]->width, 30.0);
+    // An insert that draws nothing adds nothing: the layer's box is the
+    // line's.
+    TPageData nothing;
+    ASSERT_TRUE(LoadJwwBytes(nothing, drawings.back()));
+    EXPECT_DOUBLE_EQ(nothing.Layers[0]->width, 5.0);
+    EXPECT_DOUBLE_EQ(nothing.Layers[0]->height, 5.0);
 }
 
 }  // namespace

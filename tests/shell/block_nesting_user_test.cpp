@@ -486,4 +486,62 @@ TEST_F(BlockNestingUserTest, GroupingNestsNoDeeperThanADrawingIsRead)
     EXPECT_EQ(form_->PageData->Page->modified, modified);
 }
 
+// A drafter opens a drawing whose block of a line holds, at (100, 100), an
+// insert that draws nothing (of an empty block, or of a number no block
+// has), and places the block at (100, 100). The insert's grey frame, and
+// its green selection frame once the drafter clicks its line, go around
+// the line: neither reaches the sheet's origin.
+TEST_F(BlockNestingUserTest, AnInsertBesideOneThatDrawsNothingIsFramedAroundItsLine)
+{
+    for (const int nothing : {1, 7}) {
+        SCOPED_TRACE(nothing);
+        const std::string name = "beside" + std::to_string(nothing);
+        {
+            TPageData doc;
+            doc.Clear();
+            TGLayar* layer = doc.CreateLayer(0, FirstLayerName(), true, true, true, true, true, 1.0);
+            doc.Page->writeLayer = 0;
+            auto* zero = new TGroup();
+            zero->no = 0;
+            zero->AddChild(new TSen(10, 20, 30, 25));
+            zero->AddChild(nested_blocks::NewInsert(nothing, 100, 100));
+            doc.Reference->AddChild(zero);
+            auto* empty = new TGroup();
+            empty->no = 1;
+            doc.Reference->AddChild(empty);
+            layer->AddChild(nested_blocks::NewInsert(0, 100, 100));
+            ASSERT_TRUE(doc.SaveToFile(Path(name + ".vp3")));
+        }
+        form_ = Open(Path(name + ".vp3"));
+        ASSERT_NE(form_, nullptr);
+        const TBlock* insert = FirstInsert(*form_);
+        ASSERT_NE(insert, nullptr);
+        EXPECT_NEAR(insert->left, 110, 1e-9);
+        EXPECT_NEAR(insert->top, 120, 1e-9);
+        EXPECT_NEAR(insert->width, 20, 1e-9);
+        EXPECT_NEAR(insert->height, 5, 1e-9);
+        form_->Canvas2d->SetWindow(-20, -20, 160, 140);
+        form_->RedrawView(true);
+        // Pixels of a colour in the part of the view below and left of the
+        // line, the sheet's origin in it, and around the line.
+        const auto count = [this](QRgb colour, double x1, double y1, double x2, double y2) {
+            QCoreApplication::processEvents();
+            const QImage& picture = form_->ScreenPicture().Image();
+            const QRect area = QRect(ToPixel(*form_, x1, y2), ToPixel(*form_, x2, y1)).normalized() & picture.rect();
+            int n = 0;
+            for (int y = area.top(); y <= area.bottom(); ++y)
+                for (int x = area.left(); x <= area.right(); ++x)
+                    n += (picture.pixel(x, y) & 0xFFFFFF) == (colour & 0xFFFFFF);
+            return n;
+        };
+        const QRgb grey = qRgb(0x80, 0x80, 0x80), green = qRgb(0, 0x80, 0);
+        EXPECT_EQ(count(grey, -10, -10, 100, 110), 0);
+        EXPECT_GT(count(grey, 105, 115, 135, 130), 0);
+        Click(20 + 100, 22.5 + 100);
+        ASSERT_EQ(form_->PageData->Selection.size(), 1u);
+        EXPECT_EQ(count(green, -10, -10, 100, 110), 0);
+        EXPECT_GT(count(green, 105, 115, 135, 130), 0);
+    }
+}
+
 }  // namespace
